@@ -1,0 +1,46 @@
+# Helpers shared by every folder's CMakeLists.
+
+set(ZS_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+    -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wformat=2)
+
+# zs_library(NAME SOURCES... [LINKS ...]) : one static library per folder.
+function(zs_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${ZS_WARNINGS})
+  if(ZS_WERROR)
+    target_compile_options(${name} PRIVATE -Werror)
+  endif()
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
+endfunction()
+
+# Component types register themselves from static initialisers, so the
+# libraries that hold them are linked whole.
+function(zs_link_whole target)
+  foreach(lib ${ARGN})
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
+endfunction()
+
+function(zs_link_whole_interface target)
+  foreach(lib ${ARGN})
+    target_link_libraries(${target} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
+endfunction()
+
+# zs_folder_library(NAME LINKS...) : a library of every .cpp in the calling folder.
+function(zs_folder_library name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  zs_library(${name} SOURCES ${sources} LINKS ${ARGN})
+endfunction()
+
+# zs_test(NAME LINKS...) : one GoogleTest binary of every .cpp in the calling folder.
+function(zs_test name)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_compile_options(${name} PRIVATE ${ZS_WARNINGS})
+  target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock zs_test_support ${ARGN})
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ZS_ASSETS=${PROJECT_SOURCE_DIR}/assets")
+endfunction()
