@@ -33,6 +33,7 @@ endfunction()
 function(zs_folder_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   zs_library(${name} SOURCES ${sources} LINKS ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY ZS_ENGINE_LIBS ${name})
 endfunction()
 
 # zs_test(NAME LINKS...) : one GoogleTest binary of every .cpp in the calling folder.
