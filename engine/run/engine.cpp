@@ -1,6 +1,7 @@
 #include "engine/run/engine.h"
 
 #include "engine/core/time.h"
+#include "engine/run/controls.h"
 
 #include <algorithm>
 #include <cassert>
@@ -78,6 +79,7 @@ void Engine::Frame(float realSeconds) {
   }
 
   // 2. Input.
+  Controls::Snapshot();
   for (EngineSystem* s : systems_) s->OnInput();
 
   // 3. Starts and Updates.
