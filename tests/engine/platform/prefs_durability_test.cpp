@@ -4,7 +4,7 @@
 
 #include "engine/platform/prefs.h"
 
-#include "tests/engine/platform/temp_folder.h"
+#include "tests/engine/platform/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "engine/platform/prefs.h"
 
 #include "engine/platform/player_prefs.h"
-#include "tests/engine/platform/temp_folder.h"
+#include "tests/engine/platform/test_support.h"
 
 #include <gtest/gtest.h>
 

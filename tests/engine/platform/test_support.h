@@ -1,11 +1,13 @@
 #pragma once
-// A fresh folder for one test, removed with everything in it afterwards, and
-// a guard that keeps expected error lines off the test output.
+// Helpers of the platform tests: a fresh folder removed with everything in
+// it afterwards, a guard that keeps expected error lines off the test
+// output, and an environment variable set for one test.
 
 #include "engine/core/log.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace zs::test {
@@ -35,6 +37,28 @@ struct QuietLog {
   ~QuietLog() { Log::SetStderr(true); }
   QuietLog(const QuietLog&) = delete;
   QuietLog& operator=(const QuietLog&) = delete;
+};
+
+// Sets (or, with nullopt, unsets) a variable and restores it afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
+    if (const char* old = std::getenv(name_.c_str())) old_ = old;
+    Apply(value);
+  }
+  ~ScopedEnv() { Apply(old_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  void Apply(const std::optional<std::string>& value) {
+    if (value)
+      setenv(name_.c_str(), value->c_str(), 1);
+    else
+      unsetenv(name_.c_str());
+  }
+  std::string name_;
+  std::optional<std::string> old_;
 };
 
 }  // namespace zs::test
