@@ -6,11 +6,11 @@ namespace zs::PlayerPrefs {
 namespace {
 
 PrefStore* installed = nullptr;
+bool warned = false;  // once per stretch without a store
 
 PrefStore& Store() {
   if (installed) return *installed;
   static PrefStore fallback;
-  static bool warned = false;
   if (!warned) Log::Error("prefs: no store installed; preferences are kept in memory only");
   warned = true;
   return fallback;
@@ -18,7 +18,10 @@ PrefStore& Store() {
 
 }  // namespace
 
-void Install(PrefStore* store) { installed = store; }
+void Install(PrefStore* store) {
+  installed = store;
+  warned = false;
+}
 
 std::int32_t GetInt(std::string_view key, std::int32_t def) { return Store().GetInt(key, def); }
 void SetInt(std::string_view key, std::int32_t value) { Store().SetInt(key, value); }

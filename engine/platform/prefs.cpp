@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -112,8 +113,7 @@ std::string PrefStore::OpenFile(const std::string& path, bool& inUse) {
   if (!folder.empty()) fs::create_directories(folder, ec);
 
   auto fail = [&](std::string why) {
-    if (db_) {
-      int code = sqlite3_errcode(db_);
+    if (int code = db_ ? sqlite3_errcode(db_) : SQLITE_OK; code != SQLITE_OK) {
       inUse = code == SQLITE_BUSY || code == SQLITE_LOCKED;
       why += std::string(": ") + sqlite3_errmsg(db_);
     }
@@ -133,6 +133,7 @@ std::string PrefStore::OpenFile(const std::string& path, bool& inUse) {
     return fail("refuses its settings");
   std::string check;
   if (!QueryText(db_, "PRAGMA quick_check", check)) return fail("is corrupt");
+  std::replace(check.begin(), check.end(), '\n', ' ');  // keep the log line one line
   if (check != "ok") return fail("is corrupt (" + check + ")");
   if (sqlite3_exec(db_,
                    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, kind TEXT NOT NULL, value)"
@@ -164,6 +165,8 @@ bool PrefStore::LoadRows() {
       values_[key] = static_cast<std::int32_t>(whole);
     else if (kind == kKindOf<float> && (type == SQLITE_FLOAT || type == SQLITE_INTEGER))
       values_[key] = static_cast<float>(sqlite3_column_double(rows, 2));
+    else if (kind == kKindOf<float> && type == SQLITE_NULL)  // SQLite stores NaN as NULL
+      values_[key] = std::numeric_limits<float>::quiet_NaN();
     else if (kind == kKindOf<std::string> && type == SQLITE_TEXT)
       values_[key] = std::string(ColumnText(rows, 2));
     else

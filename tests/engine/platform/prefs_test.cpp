@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <limits>
 
@@ -32,6 +33,8 @@ TEST_F(PrefStoreTest, ValuesOfEachTypeSurviveReopen) {
     store.SetInt("max", std::numeric_limits<std::int32_t>::max());
     store.SetFloat("volume", 0.1f);
     store.SetFloat("tiny", std::numeric_limits<float>::denorm_min());
+    store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    store.SetFloat("inf", -std::numeric_limits<float>::infinity());
     store.SetString("Game1Url", "market://details?id=com.example");
     store.SetString("empty", "");
     store.SetString("nul", withNul);
@@ -46,6 +49,8 @@ TEST_F(PrefStoreTest, ValuesOfEachTypeSurviveReopen) {
   EXPECT_EQ(store.GetInt("max"), std::numeric_limits<std::int32_t>::max());
   EXPECT_EQ(store.GetFloat("volume"), 0.1f);
   EXPECT_EQ(store.GetFloat("tiny"), std::numeric_limits<float>::denorm_min());
+  EXPECT_TRUE(std::isnan(store.GetFloat("nan")));
+  EXPECT_EQ(store.GetFloat("inf"), -std::numeric_limits<float>::infinity());
   EXPECT_EQ(store.GetString("Game1Url"), "market://details?id=com.example");
   EXPECT_TRUE(store.HasKey("empty"));
   EXPECT_EQ(store.GetString("empty", "def"), "");
@@ -132,12 +137,22 @@ void WriteGarbage(const std::string& path) {
   std::ofstream(path) << std::string(5000, '#') << "not a database";
 }
 
+// A closed store of many pages.
+void WriteFullStore(const std::string& path) {
+  PrefStore store(path);
+  for (int i = 0; i < 500; ++i) store.SetString("key" + std::to_string(i), std::string(200, 'v'));
+}
+
 void Truncate(const std::string& path) {
-  {
-    PrefStore store(path);
-    for (int i = 0; i < 500; ++i) store.SetString("key" + std::to_string(i), std::string(200, 'v'));
-  }
+  WriteFullStore(path);
   fs::resize_file(path, fs::file_size(path) / 2);
+}
+
+void ScribbleOverAPage(const std::string& path) {
+  WriteFullStore(path);
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(4096 * 5);
+  file << std::string(4096, '\xff');
 }
 
 class DamagedStoreTest : public PrefStoreTest, public ::testing::WithParamInterface<Damage> {};
@@ -167,7 +182,8 @@ TEST_P(DamagedStoreTest, IsMovedAsideAndTheStoreStartsEmpty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedStoreTest,
-                         ::testing::Values(Damage{"Garbage", WriteGarbage}, Damage{"Truncated", Truncate}),
+                         ::testing::Values(Damage{"Garbage", WriteGarbage}, Damage{"Truncated", Truncate},
+                                           Damage{"ScribbledPage", ScribbleOverAPage}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(PrefStoreTest, UnusableLocationFallsBackToMemory) {

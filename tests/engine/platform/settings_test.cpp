@@ -112,7 +112,7 @@ TEST_F(SettingsTest, SecretsComeFromTheEnvironmentFirstAndNeverShowInDumps) {
 
 TEST_F(SettingsTest, ShippedDefaultsLoadUnderTheUsersFile) {
   const char* assets = std::getenv("ZS_ASSETS");
-  ASSERT_NE(assets, nullptr);
+  ASSERT_NE(assets, nullptr) << "ZS_ASSETS names the assets folder (ctest sets it)";
   fs::create_directories(folder.path() / "config");
   Write("config/settings.json", R"({"ads": {"appId": "mine"}})");
   settings.LoadStandard(assets, DataPaths(folder.path() / "data", folder.path() / "config"));
