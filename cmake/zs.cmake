@@ -12,15 +12,7 @@ function(zs_library name)
   if(ZS_WERROR)
     target_compile_options(${name} PRIVATE -Werror)
   endif()
-  # Our own libraries are always linked whole (see zs_link_whole): CMake
-  # refuses a library that one executable reaches both whole and plain.
-  foreach(lib ${ARG_LINKS})
-    if(lib MATCHES "^zs_")
-      target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-    else()
-      target_link_libraries(${name} PUBLIC ${lib})
-    endif()
-  endforeach()
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 endfunction()
 
 # Component types register themselves from static initialisers, so every
@@ -50,6 +42,9 @@ function(zs_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${ZS_WARNINGS})
+  # A folder library named here is reached through zs_engine as well; linking
+  # it twice whole would define everything twice.
+  list(TRANSFORM ARGN REPLACE "^zs_engine_.*" "zs_engine")
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock zs_test_support ${ARGN})
   zs_link_whole(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
