@@ -137,7 +137,12 @@ std::string ConsoleReply::ToJsonLine() const {
   return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-Console::Console(Engine& engine, float frameSeconds) : engine_(engine), frameSeconds_(frameSeconds) { AddBuiltins(); }
+void AddPlatformCommands(Console& console);
+
+Console::Console(Engine& engine, float frameSeconds) : engine_(engine), frameSeconds_(frameSeconds) {
+  AddBuiltins();
+  AddPlatformCommands(*this);
+}
 
 void Console::AdvanceFrames(long long n) {
   for (long long i = 0; i < n && !engine_.quitRequested(); ++i) engine_.Frame(frameSeconds_);

@@ -30,6 +30,7 @@ void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value);
 std::string GetString(std::string_view key, std::string_view def) { return Store().GetString(key, def); }
 void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
 bool HasKey(std::string_view key) { return Store().HasKey(key); }
+const PrefStore::Value* Find(std::string_view key) { return Store().Find(key); }
 void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void DeleteAll() { Store().DeleteAll(); }
 void Save() { Store().Save(); }

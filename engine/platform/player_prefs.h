@@ -22,6 +22,8 @@ void SetFloat(std::string_view key, float value);
 std::string GetString(std::string_view key, std::string_view def = {});
 void SetString(std::string_view key, std::string_view value);
 bool HasKey(std::string_view key);
+// The stored value with its type (the console shows it), or null when missing.
+const PrefStore::Value* Find(std::string_view key);
 void DeleteKey(std::string_view key);
 void DeleteAll();
 void Save();

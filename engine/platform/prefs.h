@@ -53,9 +53,16 @@ class PrefStore {
   // write-ahead log into the main file.
   void Save();
 
- private:
+ public:
   // The index of each type is its kind number in the file.
   using Value = std::variant<std::int32_t, float, std::string>;
+  // The stored value with its type, or nothing when the key is missing.
+  const Value* Find(std::string_view key) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+  }
+
+ private:
 
   template <class T>
   T Get(std::string_view key, T def) const;

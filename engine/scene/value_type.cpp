@@ -1,6 +1,9 @@
 #include "engine/scene/value_type.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 
 namespace zs {
 
@@ -10,6 +13,11 @@ Object* RemapTable::Find(const Object* from) const {
   if (!from) return nullptr;
   auto it = std::lower_bound(pairs_.begin(), pairs_.end(), std::pair<const Object*, Object*>(from, nullptr));
   return it != pairs_.end() && it->first == from ? it->second : nullptr;
+}
+
+Json FloatJson(float v) {
+  if (!std::isfinite(v)) return nullptr;
+  return std::stod(fmt::format("{}", v));
 }
 
 namespace detail {
@@ -47,8 +55,7 @@ Cursor Codec<Vector2>::Member(Vector2& v, std::string_view n) {
 }
 
 void Codec<Quaternion>::ToJson(const Quaternion& q, Json& out) {
-  Vector3 e = Quat::EulerAngles(q);
-  out = Json::array({e.x, e.y, e.z});
+  Codec<Vector3>::ToJson(Quat::EulerAngles(q), out);
 }
 bool Codec<Quaternion>::FromJson(Quaternion& q, const Json& in, ReadContext& ctx) {
   Vector3 e;

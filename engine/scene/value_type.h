@@ -75,6 +75,9 @@ struct ValueType {
   Cursor (*member)(void* value, std::string_view name) = nullptr;  // records, vectors, colours
 };
 
+// A float as the shortest decimal that reads back as the same float (1.6f prints 1.6).
+Json FloatJson(float v);
+
 // How objects and components print: an object as its path, a component as PATH/TYPE.
 Json ObjectToJson(const Object* object);
 
@@ -168,7 +171,12 @@ template <class T>
   requires std::is_floating_point_v<T>
 struct Codec<T> {
   static std::string Name() { return std::is_same_v<T, float> ? "float" : "double"; }
-  static void ToJson(T v, Json& out) { out = v; }
+  static void ToJson(T v, Json& out) {
+    if constexpr (std::is_same_v<T, float>)
+      out = FloatJson(v);
+    else
+      out = v;
+  }
   static bool FromJson(T& v, const Json& in, ReadContext& ctx) {
     if (!detail::Expect(in.is_number(), in, "a number", ctx)) return false;
     v = in.get<T>();
@@ -190,7 +198,7 @@ struct Codec<std::string> {
 template <>
 struct Codec<Vector3> {
   static std::string Name() { return "vector"; }
-  static void ToJson(const Vector3& v, Json& out) { out = Json::array({v.x, v.y, v.z}); }
+  static void ToJson(const Vector3& v, Json& out) { out = Json::array({FloatJson(v.x), FloatJson(v.y), FloatJson(v.z)}); }
   static bool FromJson(Vector3& v, const Json& in, ReadContext& ctx);
   static Cursor Member(Vector3& v, std::string_view n);
 };
@@ -198,7 +206,7 @@ struct Codec<Vector3> {
 template <>
 struct Codec<Vector2> {
   static std::string Name() { return "2D vector"; }
-  static void ToJson(const Vector2& v, Json& out) { out = Json::array({v.x, v.y}); }
+  static void ToJson(const Vector2& v, Json& out) { out = Json::array({FloatJson(v.x), FloatJson(v.y)}); }
   static bool FromJson(Vector2& v, const Json& in, ReadContext& ctx);
   static Cursor Member(Vector2& v, std::string_view n);
 };
@@ -214,7 +222,9 @@ struct Codec<Quaternion> {
 template <>
 struct Codec<Color> {
   static std::string Name() { return "colour"; }
-  static void ToJson(const Color& c, Json& out) { out = Json::array({c.r, c.g, c.b, c.a}); }
+  static void ToJson(const Color& c, Json& out) {
+    out = Json::array({FloatJson(c.r), FloatJson(c.g), FloatJson(c.b), FloatJson(c.a)});
+  }
   static bool FromJson(Color& c, const Json& in, ReadContext& ctx);
   static Cursor Member(Color& c, std::string_view n);
 };
