@@ -28,10 +28,9 @@ class Builder {
       return Fail("", "the file needs a list \"objects\"");
     World::BuildScope scope(World::Current());
     for (const Json& obj : doc["objects"]) {
-      GameObject* go = BuildObject(obj, nullptr, "");
-      if (!go) return false;
-      roots.push_back(go);
-      roots_.push_back(go);
+      bool ok = BuildObject(obj, nullptr, "") != nullptr;
+      roots = roots_;  // a root that failed half-way is handed back too, to be removed
+      if (!ok) return false;
     }
     for (const PendingFields& p : pending_)
       if (!ApplyFields(*p.component, *p.fields, p.objectPath)) return false;
@@ -59,6 +58,7 @@ class Builder {
     }
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     GameObject& go = World::Current().CreateDormant(name, parent, templates_);
+    if (!parent) roots_.push_back(&go);
     if (!ApplyObjectProperties(go, obj, path)) return nullptr;
     if (obj.contains("components")) {
       if (!obj["components"].is_array()) {
@@ -87,6 +87,7 @@ class Builder {
       return nullptr;
     }
     GameObject& go = World::Current().Copy(*tmpl, parent);
+    if (!parent) roots_.push_back(&go);
     go.name = obj.value("name", tmpl->name);
     std::string path = parentPath.empty() ? go.name : parentPath + "/" + go.name;
     if (!ApplyObjectProperties(go, obj, path)) return nullptr;
