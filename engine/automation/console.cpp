@@ -138,10 +138,12 @@ std::string ConsoleReply::ToJsonLine() const {
 }
 
 void AddPlatformCommands(Console& console);
+void AddAdCommands(Console& console);
 
 Console::Console(Engine& engine, float frameSeconds) : engine_(engine), frameSeconds_(frameSeconds) {
   AddBuiltins();
   AddPlatformCommands(*this);
+  AddAdCommands(*this);
 }
 
 void Console::AdvanceFrames(long long n) {

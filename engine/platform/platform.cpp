@@ -31,6 +31,11 @@ Platform& Platform::Current() {
 }
 bool Platform::HasCurrent() { return g_platform != nullptr; }
 
+void Platform::OnAfterUpdate() {
+  web_.Poll();
+  ads_.OnAfterUpdate();
+}
+
 void Platform::OnFrameEnd(float unscaledSeconds) {
   if (clock_.IsSimulated()) clock_.Advance(unscaledSeconds);
 }

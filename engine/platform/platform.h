@@ -1,12 +1,16 @@
 #pragma once
 // The platform services of one run of the program: data and config
-// folders, settings, the preference store, the device's wall clock. The
-// program (or a test) makes one; game code reaches it through Current().
+// folders, settings, the preference store, the device's wall clock, the web
+// client that moves network transfers on, the ad SDK's stand-in. The
+// program (or a test) makes one and adds it to the engine's systems; game
+// code reaches it through Current().
 
+#include "engine/platform/ad_service.h"
 #include "engine/platform/device_clock.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/prefs.h"
 #include "engine/platform/settings.h"
+#include "engine/platform/transfer.h"
 #include "engine/run/engine.h"
 
 #include <filesystem>
@@ -31,7 +35,11 @@ class Platform : public EngineSystem {
   Settings& settings() { return settings_; }
   PrefStore& prefs() { return prefs_; }
   DeviceClock& clock() { return clock_; }
+  WebClient& web() { return web_; }
+  ads::AdService& ads() { return ads_; }
 
+  // Network transfers and ad events move on after the frame's Updates.
+  void OnAfterUpdate() override;
   // A simulated wall clock runs on with the frames.
   void OnFrameEnd(float unscaledSeconds) override;
 
@@ -40,6 +48,8 @@ class Platform : public EngineSystem {
   Settings settings_;
   PrefStore prefs_;
   DeviceClock clock_;
+  WebClient web_;
+  ads::AdService ads_;
   Platform* previous_ = nullptr;
 };
 

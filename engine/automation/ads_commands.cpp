@@ -1,0 +1,80 @@
+// Console commands that set the ad SDK stand-in's behaviour for the rest of
+// the run, and show what it has on screen.
+
+#include "engine/automation/console.h"
+#include "engine/platform/ad_service.h"
+
+namespace zs {
+namespace {
+
+constexpr const char* kUsage =
+    "ads fill on|off | ads fail MESSAGE | ads latency SECONDS | ads length SECONDS | ads watch full|close | "
+    "ads click | ads state";
+
+bool ReadSeconds(std::string_view word, double& out) {
+  try {
+    Json j = Json::parse(word);
+    if (!j.is_number() || j.get<double>() < 0) return false;
+    out = j.get<double>();
+    return true;
+  } catch (const Json::parse_error&) {
+    return false;
+  }
+}
+
+Json State(ads::AdService& svc) {
+  std::vector<ads::Overlay> shown;
+  svc.Overlays(1280, 720, shown);
+  Json onScreen = Json::array();
+  for (const auto& o : shown)
+    onScreen.push_back(o.kind == ads::Overlay::Kind::Banner ? "banner"
+                       : o.kind == ads::Overlay::Kind::Video ? "video"
+                                                             : "interstitial");
+  const ads::Behaviour& b = svc.behaviour();
+  return Json{{"fill", b.fill},
+              {"fail", b.failMessage},
+              {"latency", b.latencySeconds},
+              {"length", b.lengthSeconds},
+              {"watch", b.watchFull ? "full" : "close"},
+              {"initialised", svc.initializations()},
+              {"videoLoaded", ads::RewardBasedVideoAd::Instance().IsLoaded()},
+              {"onScreen", onScreen}};
+}
+
+ConsoleReply Ads(std::string_view rest) {
+  ads::AdService* svc = ads::AdService::Current();
+  if (!svc) return ConsoleReply::Bad("no ad service in this run");
+  ads::Behaviour& b = svc->behaviour();
+  std::string_view verb = NextWord(rest);
+  if (verb == "fill" && (rest == "on" || rest == "off")) {
+    b.fill = rest == "on";
+    if (b.fill) b.failMessage.clear();
+  } else if (verb == "fail" && !rest.empty()) {
+    std::string message(rest);
+    if (message.size() >= 2 && message.front() == '"') {
+      try {
+        message = Json::parse(rest).get<std::string>();
+      } catch (const std::exception&) {
+        return ConsoleReply::Bad("ads fail MESSAGE: the quoted message is not readable");
+      }
+    }
+    b.failMessage = message;
+  } else if (verb == "latency" && ReadSeconds(rest, b.latencySeconds)) {
+  } else if (verb == "length" && ReadSeconds(rest, b.lengthSeconds)) {
+  } else if (verb == "watch" && (rest == "full" || rest == "close")) {
+    b.watchFull = rest == "full";
+  } else if (verb == "click" && rest.empty()) {
+    return ConsoleReply::Value(svc->ClickShownAd());
+  } else if (verb != "state" || !rest.empty()) {
+    return ConsoleReply::Bad(kUsage);
+  }
+  return ConsoleReply::Value(State(*svc));
+}
+
+}  // namespace
+
+void AddAdCommands(Console& console) {
+  console.AddCommand("ads", [](Console&, std::string_view rest) { return Ads(rest); });
+}
+
+}  // namespace zs
