@@ -1,7 +1,7 @@
 # Helpers shared by every folder's CMakeLists.
 
 set(ZS_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-    -Wcast-align -Woverloaded-virtual -Wnull-dereference -Wformat=2)
+    -Wcast-align -Woverloaded-virtual -Wformat=2)
 
 # zs_library(NAME SOURCES... [LINKS ...]) : one static library per folder.
 function(zs_library name)
@@ -23,25 +23,26 @@ function(zs_library name)
   endforeach()
 endfunction()
 
-# Component types register themselves from static initialisers, so the
-# libraries that hold them are linked whole.
+# Component types register themselves from static initialisers, so every
+# program links our libraries whole.
 function(zs_link_whole target)
-  foreach(lib ${ARGN})
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  get_property(engine_libs GLOBAL PROPERTY ZS_ENGINE_LIBS)
+  get_property(game_libs GLOBAL PROPERTY ZS_GAME_LIBS)
+  foreach(lib ${engine_libs} ${game_libs} zs_test_support)
+    set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
   endforeach()
 endfunction()
 
-function(zs_link_whole_interface target)
-  foreach(lib ${ARGN})
-    target_link_libraries(${target} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-  endforeach()
-endfunction()
 
 # zs_folder_library(NAME LINKS...) : a library of every .cpp in the calling folder.
 function(zs_folder_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   zs_library(${name} SOURCES ${sources} LINKS ${ARGN})
-  set_property(GLOBAL APPEND PROPERTY ZS_ENGINE_LIBS ${name})
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/game/")
+    set_property(GLOBAL APPEND PROPERTY ZS_GAME_LIBS ${name})
+  else()
+    set_property(GLOBAL APPEND PROPERTY ZS_ENGINE_LIBS ${name})
+  endif()
 endfunction()
 
 # zs_test(NAME LINKS...) : one GoogleTest binary of every .cpp in the calling folder.
@@ -49,7 +50,11 @@ function(zs_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${ZS_WARNINGS})
+  # A folder library named here is reached through zs_engine as well; linking
+  # it twice whole would define everything twice.
+  list(TRANSFORM ARGN REPLACE "^zs_engine_.*" "zs_engine")
   target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock zs_test_support ${ARGN})
+  zs_link_whole(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ZS_ASSETS=${PROJECT_SOURCE_DIR}/assets")
 endfunction()

@@ -1,0 +1,88 @@
+// zshooter: the game program. Headless (the default until the windowed front
+// end lands) it simulates the game with a fixed frame time; under --console
+// or --script the automation console drives it.
+
+#include "engine/automation/console.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/platform/platform.h"
+#include "engine/run/engine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+namespace {
+
+struct Options {
+  bool headless = true;
+  std::string dataDir;
+  std::string configFile;
+  std::optional<std::uint32_t> seed;
+  float frameDt = 1.0f / 60.0f;
+  std::string scene;
+  bool console = false;
+  std::string script;
+  std::string screen = "1280x720";
+  std::string timeZone = "UTC";
+  long long frames = -1;
+};
+
+int Run(const Options& o) {
+  zs::Engine engine;
+  zs::Platform platform({o.dataDir, o.configFile, o.timeZone});
+  engine.AddSystem(&platform);
+  zs::Log::OpenFile((platform.paths().DataDir() / "zshooter.log").string());
+
+  std::uint32_t seed = o.seed ? *o.seed : zs::Random::SeedFromTime();
+  zs::Random::InitState(seed);
+  zs::Log::Infof("zshooter starting: seed {}, frame time {} s", seed, o.frameDt);
+
+  std::string first = o.scene.empty() ? engine.scenes().buildList().front() : o.scene;
+  std::string error;
+  if (!engine.LoadSceneAndStart(first, error)) {
+    zs::Log::Errorf("cannot start: {}", error);
+    return 2;
+  }
+
+  zs::Console console(engine, o.frameDt);
+  int code = 0;
+  if (!o.script.empty()) {
+    std::ifstream in(o.script);
+    if (!in) {
+      zs::Log::Errorf("cannot read the script {}", o.script);
+      return 2;
+    }
+    code = console.RunScript(in, std::cout);
+  } else if (o.console) {
+    code = console.RunInteractive(std::cin, std::cout);
+  } else {
+    for (long long n = 0; !engine.quitRequested() && (o.frames < 0 || n < o.frames); ++n) engine.Frame(o.frameDt);
+    engine.RunQuitCallbacks();
+  }
+  platform.prefs().Save();
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  CLI::App app{"zshooter: a first-person zombie shooter"};
+  app.add_flag("--headless", o.headless, "Run without a window (null renderer and audio)");
+  app.add_option("--data-dir", o.dataDir, "Folder for the store, caches, screenshots and the log");
+  app.add_option("--config", o.configFile, "A settings file read over the shipped and the user's settings");
+  app.add_option("--seed", o.seed, "Seed of the random generator (default: from the time)");
+  app.add_option("--frame-dt", o.frameDt, "Fixed frame time in seconds (headless default 1/60)")
+      ->check(CLI::Range(0.0001f, 1.0f));
+  app.add_option("--scene", o.scene, "Scene to start in: a name, a build index or a scene file");
+  app.add_flag("--console", o.console, "Read console commands from standard input, answer each in JSON");
+  app.add_option("--script", o.script, "Run console commands from a file");
+  app.add_option("--screen", o.screen, "Screen size WxH (headless)");
+  app.add_option("--tz", o.timeZone, "Time zone of the device's local clock (default UTC)");
+  app.add_option("--frames", o.frames, "Headless without console: stop after this many frames");
+  CLI11_PARSE(app, argc, argv);
+  return Run(o);
+}

@@ -1,0 +1,181 @@
+// Costs of the frame loop, routines and scene loading, reported as ratios to
+// a baseline measured in the same run (these machines are shared and noisy).
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/run/engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+// Every heap allocation of the process is counted.
+static std::atomic<long long> g_allocations{0};
+void* operator new(std::size_t n) {
+  ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace zs {
+namespace {
+
+class Empty : public Behaviour {
+  ZS_COMPONENT(Empty)
+  void Update() override { benchmark::ClobberMemory(); }
+  BOOST_DESCRIBE_CLASS(Empty, (), (), (), ())
+};
+ZS_REGISTER_COMPONENT(Empty)
+
+class Sleeper : public Behaviour {
+  ZS_COMPONENT(Sleeper)
+  Routine Sleep(float seconds) {
+    for (;;) co_await WaitForSeconds(seconds);
+  }
+  Routine Once() { co_await NextFrame(); }
+  BOOST_DESCRIBE_CLASS(Sleeper, (), (), (), ())
+};
+ZS_REGISTER_COMPONENT(Sleeper)
+
+
+constexpr int kCount = 10000;
+
+// The baseline: virtual calls over the very same component objects.
+void PlainVirtualLoop(benchmark::State& state) {
+  Engine engine;
+  std::vector<Component*> items;
+  for (int i = 0; i < kCount; ++i) items.push_back(&(new GameObject("e"))->AddComponent<Empty>());
+  for (auto _ : state)
+    for (Component* c : items) c->Update();
+}
+BENCHMARK(PlainVirtualLoop);
+
+void FrameOf10kUpdates(benchmark::State& state) {
+  Log::SetStderr(false);
+  Engine engine;
+  for (int i = 0; i < kCount; ++i) (new GameObject("e"))->AddComponent<Empty>();
+  engine.Frame(1.0f / 60);
+  for (auto _ : state) engine.world().updates().ForEach([](Component& c) { c.Update(); });
+}
+BENCHMARK(FrameOf10kUpdates);
+
+void WholeFrameWith10kSleepingRoutines(benchmark::State& state) {
+  Engine engine;
+  Time::set_fixedDeltaTime(1000);  // no physics steps: measure the routine phase alone
+  auto* go = new GameObject("s");
+  Sleeper& s = go->AddComponent<Sleeper>();
+  for (int i = 0; i < kCount; ++i) s.StartCoroutine(s.Sleep(1e6f));
+  engine.Frame(1.0f / 60);
+  long long allocations = 0;
+  for (auto _ : state) {
+    long long before = g_allocations;
+    engine.Frame(1.0f / 60);
+    allocations += g_allocations - before;
+  }
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  Time::set_fixedDeltaTime(0.02f);
+}
+BENCHMARK(WholeFrameWith10kSleepingRoutines);
+
+void EmptyFrame(benchmark::State& state) {
+  Engine engine;
+  Time::set_fixedDeltaTime(1000);
+  engine.Frame(1.0f / 60);
+  for (auto _ : state) engine.Frame(1.0f / 60);
+  Time::set_fixedDeltaTime(0.02f);
+}
+BENCHMARK(EmptyFrame);
+
+// 10k routines each due every frame: the per-resume cost.
+void ResumeDueRoutines(benchmark::State& state) {
+  Engine engine;
+  Time::set_fixedDeltaTime(1000);
+  auto* go = new GameObject("s");
+  Sleeper& s = go->AddComponent<Sleeper>();
+  for (int i = 0; i < kCount; ++i) s.StartCoroutine(s.Sleep(1.0f / 120));
+  engine.Frame(1.0f / 60);
+  for (auto _ : state) engine.Frame(1.0f / 60);
+  Time::set_fixedDeltaTime(0.02f);
+}
+BENCHMARK(ResumeDueRoutines);
+
+void StartAndEndRoutinesSteadyState(benchmark::State& state) {
+  Engine engine;
+  Time::set_fixedDeltaTime(1000);
+  auto* go = new GameObject("s");
+  Sleeper& s = go->AddComponent<Sleeper>();
+  for (int i = 0; i < 1000; ++i) s.StartCoroutine(s.Once());
+  engine.Frame(1.0f / 60);
+  long long allocations = 0;
+  for (auto _ : state) {
+    long long before = g_allocations;
+    for (int i = 0; i < 1000; ++i) s.StartCoroutine(s.Once());
+    engine.Frame(1.0f / 60);
+    allocations += g_allocations - before;
+  }
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  Time::set_fixedDeltaTime(0.02f);
+}
+BENCHMARK(StartAndEndRoutinesSteadyState);
+
+void LoadGamePlayScene(benchmark::State& state) {
+  Engine engine;
+  std::string error;
+  for (auto _ : state)
+    if (!engine.LoadSceneAndStart("game_play", error)) state.SkipWithError(error.c_str());
+}
+BENCHMARK(LoadGamePlayScene)->Unit(benchmark::kMicrosecond);
+
+void StartToFirstMainMenuFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    Engine engine;
+    std::string error;
+    if (!engine.LoadSceneAndStart("main_menu", error)) state.SkipWithError(error.c_str());
+    engine.Frame(1.0f / 60);
+  }
+}
+BENCHMARK(StartToFirstMainMenuFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace zs
+
+// Prints the figures the engine is held to as ratios of this run's timings.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    auto t = [&](const char* n) { return times_[n]; };
+    std::printf("\nupdate frame / plain virtual loop        = %.2f (target <= 1.5)\n",
+                t("FrameOf10kUpdates") / t("PlainVirtualLoop"));
+    std::printf("frame with 10k sleeping / empty frame     = %.2f (target: next to 1)\n",
+                t("WholeFrameWith10kSleepingRoutines") / t("EmptyFrame"));
+    double perResume = (t("ResumeDueRoutines") - t("EmptyFrame")) / kCount;
+    double perVirtual = t("PlainVirtualLoop") / kCount;
+    std::printf("one routine resume / one virtual call     = %.2f (target <= 8)\n", perResume / perVirtual);
+  }
+
+ private:
+  static constexpr int kCount = 10000;
+  std::map<std::string, double> times_;
+};
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  return 0;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The automation console: one command per line, from standard input
+// (--console, one JSON reply per command) or a file (--script, silent but
+// for `print` and failures). The game advances only when a command says so
+// (load, frames, wait, until); every other command acts between frames.
+// The command list is in the README.
+
+#include "engine/core/log.h"
+#include "engine/run/engine.h"
+
+#include <functional>
+#include <istream>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace zs {
+
+struct ConsoleReply {
+  enum class Kind { Ok, Failed, Malformed };  // Failed: expect/until; Malformed: bad command or reference
+  Kind kind = Kind::Ok;
+  Json value;
+  std::string error;
+  bool quit = false;
+
+  static ConsoleReply Value(Json v) { return {Kind::Ok, std::move(v), {}, false}; }
+  static ConsoleReply Fail(std::string e) { return {Kind::Failed, nullptr, std::move(e), false}; }
+  static ConsoleReply Bad(std::string e) { return {Kind::Malformed, nullptr, std::move(e), false}; }
+  std::string ToJsonLine() const;
+};
+
+class Console {
+ public:
+  using Handler = std::function<ConsoleReply(Console&, std::string_view rest)>;
+
+  Console(Engine& engine, float frameSeconds);
+
+  ConsoleReply Execute(std::string_view line);
+  // Runs lines from `in` answering each on `out`; returns the exit code.
+  int RunInteractive(std::istream& in, std::ostream& out);
+  // Runs a script; prints only `print` output and the first failure. Returns the exit code.
+  int RunScript(std::istream& in, std::ostream& out);
+
+  // Later modules add commands ("screenshot", "ads", ...).
+  void AddCommand(std::string name, Handler handler) { commands_[std::move(name)] = std::move(handler); }
+
+  Engine& engine() { return engine_; }
+  float frameSeconds() const { return frameSeconds_; }
+  void AdvanceFrames(long long n);
+  std::ostream* printTo = nullptr;  // where `print` writes in script mode
+
+ private:
+  void AddBuiltins();
+  Engine& engine_;
+  float frameSeconds_;
+  std::map<std::string, Handler, std::less<>> commands_;
+  LogCapture log_;
+};
+
+// Splits off the first word: up to the first space outside double quotes.
+std::string_view NextWord(std::string_view& rest);
+// Compares with the console's rules: numbers within 1e-4, lists element by element.
+bool CompareValues(const Json& actual, std::string_view op, const Json& expected, std::string& error);
+
+}  // namespace zs

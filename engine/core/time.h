@@ -1,0 +1,48 @@
+#pragma once
+// The game clock as game code reads it. The frame loop owns the clock and
+// advances it; everything else only reads. Times are seconds.
+
+#include <cstdint>
+
+namespace zs {
+
+struct TimeState {
+  double time = 0;               // game clock, scaled
+  double unscaledTime = 0;       // real time of the frames run, unscaled
+  double realtimeSinceStartup = 0;
+  double fixedTime = 0;          // game time of the last physics step
+  double levelLoadTime = 0;      // game time when the current scene was loaded
+  float deltaTime = 0;           // scaled frame time (the step length inside physics steps)
+  float unscaledDeltaTime = 0;
+  float smoothDeltaTime = 0;     // scaled, smoothed over recent frames
+  float timeScale = 1;
+  float fixedDeltaTime = 0.02f;  // physics step length
+  float maximumDeltaTime = 1.0f / 3.0f;
+  bool inFixedStep = false;
+  std::int64_t frameCount = 0;
+};
+
+TimeState& MutableTimeState();
+
+namespace Time {
+inline const TimeState& state() { return MutableTimeState(); }
+inline float time() { return static_cast<float>(state().time); }
+inline double timeAsDouble() { return state().time; }
+inline float deltaTime() { return state().deltaTime; }
+inline float unscaledDeltaTime() { return state().unscaledDeltaTime; }
+inline float smoothDeltaTime() { return state().smoothDeltaTime; }
+inline float unscaledTime() { return static_cast<float>(state().unscaledTime); }
+inline float realtimeSinceStartup() { return static_cast<float>(state().realtimeSinceStartup); }
+inline float fixedTime() { return static_cast<float>(state().fixedTime); }
+inline float timeSinceLevelLoad() { return static_cast<float>(state().time - state().levelLoadTime); }
+inline float timeScale() { return state().timeScale; }
+inline float fixedDeltaTime() { return state().fixedDeltaTime; }
+inline float maximumDeltaTime() { return state().maximumDeltaTime; }
+inline std::int64_t frameCount() { return state().frameCount; }
+// A negative scale is taken as 0.
+void set_timeScale(float scale);
+// Physics step length, at least 0.0001 s.
+void set_fixedDeltaTime(float seconds);
+}  // namespace Time
+
+}  // namespace zs

@@ -1,0 +1,38 @@
+#include "engine/platform/platform.h"
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/platform/player_prefs.h"
+
+#include <cassert>
+
+namespace zs {
+namespace {
+Platform* g_platform = nullptr;
+}
+
+Platform::Platform(const PlatformOptions& options)
+    : paths_(DataPaths::FromEnvironment(options.dataDir)), previous_(g_platform) {
+  g_platform = this;
+  if (!DeviceClock::SetTimeZone(options.timeZone)) Log::Errorf("unknown time zone '{}'", options.timeZone);
+  settings_.LoadStandard(Assets::Root(), paths_, options.configFile);
+  prefs_.Open((paths_.DataDir() / "prefs.db").string());
+  PlayerPrefs::Install(&prefs_);
+}
+
+Platform::~Platform() {
+  PlayerPrefs::Install(previous_ ? &previous_->prefs_ : nullptr);
+  g_platform = previous_;
+}
+
+Platform& Platform::Current() {
+  assert(g_platform && "no Platform exists");
+  return *g_platform;
+}
+bool Platform::HasCurrent() { return g_platform != nullptr; }
+
+void Platform::OnFrameEnd(float unscaledSeconds) {
+  if (clock_.IsSimulated()) clock_.Advance(unscaledSeconds);
+}
+
+}  // namespace zs

@@ -1,0 +1,46 @@
+#pragma once
+// The platform services of one run of the program: data and config
+// folders, settings, the preference store, the device's wall clock. The
+// program (or a test) makes one; game code reaches it through Current().
+
+#include "engine/platform/device_clock.h"
+#include "engine/platform/paths.h"
+#include "engine/platform/prefs.h"
+#include "engine/platform/settings.h"
+#include "engine/run/engine.h"
+
+#include <filesystem>
+#include <string>
+
+namespace zs {
+
+struct PlatformOptions {
+  std::filesystem::path dataDir;     // empty: the XDG data folder
+  std::filesystem::path configFile;  // --config, optional
+  std::string timeZone = "UTC";
+};
+
+class Platform : public EngineSystem {
+ public:
+  explicit Platform(const PlatformOptions& options);
+  ~Platform() override;
+  static Platform& Current();
+  static bool HasCurrent();
+
+  DataPaths& paths() { return paths_; }
+  Settings& settings() { return settings_; }
+  PrefStore& prefs() { return prefs_; }
+  DeviceClock& clock() { return clock_; }
+
+  // A simulated wall clock runs on with the frames.
+  void OnFrameEnd(float unscaledSeconds) override;
+
+ private:
+  DataPaths paths_;
+  Settings settings_;
+  PrefStore prefs_;
+  DeviceClock clock_;
+  Platform* previous_ = nullptr;
+};
+
+}  // namespace zs

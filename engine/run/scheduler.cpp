@@ -1,0 +1,392 @@
+#include "engine/run/scheduler.h"
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/scene/game_object.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace zs {
+namespace {
+Scheduler* g_scheduler = nullptr;
+constexpr double kDueTolerance = 1e-6;
+}  // namespace
+
+Scheduler::Scheduler(World& world) : world_(world), previous_(g_scheduler) {
+  g_scheduler = this;
+  world_.AddObserver(this);
+}
+
+Scheduler::~Scheduler() {
+  world_.RemoveObserver(this);
+  for (RoutineState& s : states_)
+    if (s.inUse && s.handle) s.handle.destroy();
+  g_scheduler = previous_;
+}
+
+Scheduler& Scheduler::Current() {
+  assert(g_scheduler && "no Scheduler exists");
+  return *g_scheduler;
+}
+
+// ---- States ----
+
+RoutineState& Scheduler::Allocate() {
+  std::uint32_t index;
+  if (!freeStates_.empty()) {
+    index = freeStates_.back();
+    freeStates_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(states_.size());
+    states_.emplace_back();
+  }
+  RoutineState& s = states_[index];
+  std::uint32_t generation = s.generation;
+  s = RoutineState{};
+  s.index = index;
+  s.generation = generation;
+  s.inUse = true;
+  ++live_;
+  return s;
+}
+
+RoutineState* Scheduler::Resolve(std::uint32_t index, std::uint32_t generation) {
+  if (index >= states_.size()) return nullptr;
+  RoutineState& s = states_[index];
+  return s.inUse && s.generation == generation ? &s : nullptr;
+}
+
+RoutineRef Scheduler::Start(Component& owner, Routine routine, std::string_view name) {
+  Routine::Handle h = routine.release();
+  if (!h) return {};
+  if (!owner.gameObject().activeInHierarchy()) {
+    Log::Errorf("routine {} cannot start: '{}' is inactive", name.empty() ? "(unnamed)" : name, owner.name());
+    h.destroy();
+    return {};
+  }
+  RoutineState& s = Allocate();
+  s.handle = h;
+  s.owner = &owner;
+  s.name = name;
+  h.promise().state = &s;
+  s.nextOfOwner = owner.routines_;
+  if (owner.routines_) owner.routines_->prevOfOwner = &s;
+  owner.routines_ = &s;
+  RoutineRef ref(s.index, s.generation);
+  Resume(s);
+  return ref;
+}
+
+void Scheduler::Resume(RoutineState& s) {
+  s.wait = WaitKind::None;
+  s.waitingOn = nullptr;
+  s.running = true;
+  s.handle.resume();
+  s.running = false;
+  if (s.handle.done() || s.stopped) Finish(s, !s.stopped);
+}
+
+void Scheduler::Finish(RoutineState& s, bool wakeNow) {
+  if (!s.inUse) return;
+  if (s.owner) {
+    if (s.prevOfOwner)
+      s.prevOfOwner->nextOfOwner = s.nextOfOwner;
+    else
+      s.owner->routines_ = s.nextOfOwner;
+    if (s.nextOfOwner) s.nextOfOwner->prevOfOwner = s.prevOfOwner;
+  }
+  if (RoutineState* target = std::exchange(s.waitingOn, nullptr)) {
+    RoutineState** link = &target->firstWaiter;
+    while (*link && *link != &s) link = &(*link)->nextWaiter;
+    if (*link) *link = s.nextWaiter;
+  }
+  Routine::Handle h = std::exchange(s.handle, {});
+  RoutineState* waiter = std::exchange(s.firstWaiter, nullptr);
+  s.inUse = false;
+  ++s.generation;
+  freeStates_.push_back(s.index);
+  --live_;
+  if (h) h.destroy();
+  // Waiters of a routine that ended by itself go on at once; those of a
+  // stopped one on the next frame, so that stopping never runs game code.
+  while (waiter) {
+    RoutineState* next = waiter->nextWaiter;
+    waiter->nextWaiter = nullptr;
+    waiter->waitingOn = nullptr;
+    if (waiter->inUse && waiter->wait == WaitKind::Routine && !waiter->stopped) {
+      if (wakeNow && !waiter->running) {
+        Resume(*waiter);
+      } else {
+        waiter->wait = WaitKind::NextFrame;
+        waiter->queuedFrame = frame_;
+        nextFrame_.push_back(RoutineRef(waiter->index, waiter->generation));
+      }
+    }
+    waiter = next;
+  }
+}
+
+void Scheduler::Stop(const RoutineRef& ref) {
+  RoutineState* s = Resolve(ref.index_, ref.generation_);
+  if (!s) return;
+  if (s->running) {
+    s->stopped = true;  // ends when it next suspends or returns
+    return;
+  }
+  Finish(*s, false);
+}
+
+void Scheduler::StopByName(Component& owner, std::string_view name) {
+  for (RoutineState* s = owner.routines_; s;) {
+    RoutineState* next = s->nextOfOwner;
+    if (s->name == name) Stop(RoutineRef(s->index, s->generation));
+    s = next;
+  }
+}
+
+void Scheduler::StopAll(Component& owner) {
+  for (RoutineState* s = owner.routines_; s;) {
+    RoutineState* next = s->nextOfOwner;
+    if (s->running)
+      s->stopped = true;
+    else
+      Finish(*s, false);
+    s = next;
+  }
+}
+
+bool Scheduler::Running(const RoutineRef& ref) const {
+  return const_cast<Scheduler*>(this)->Resolve(ref.index_, ref.generation_) != nullptr;
+}
+
+void Scheduler::OnComponentRemoved(Component& c) {
+  StopAll(c);
+  // Routines that are running right now lose their owner link once they end.
+  for (RoutineState* s = c.routines_; s; s = s->nextOfOwner) s->owner = nullptr;
+  c.routines_ = nullptr;
+}
+
+// ---- Suspending ----
+
+void Scheduler::Suspend(Routine::Handle h, WaitKind kind) {
+  RoutineState& s = StateOf(h);
+  s.wait = kind;
+  s.queuedFrame = frame_;
+  RoutineRef ref(s.index, s.generation);
+  switch (kind) {
+    case WaitKind::NextFrame: nextFrame_.push_back(ref); break;
+    case WaitKind::EndOfFrame: endOfFrame_.push_back(ref); break;
+    case WaitKind::FixedStep: fixedStep_.push_back(ref); break;
+    case WaitKind::Condition: conditions_.push_back(ref); break;
+    default: break;
+  }
+}
+
+void Scheduler::SuspendSeconds(Routine::Handle h, float seconds) {
+  if (seconds <= 0) {
+    Suspend(h, WaitKind::NextFrame);
+    return;
+  }
+  RoutineState& s = StateOf(h);
+  s.wait = WaitKind::Seconds;
+  s.queuedFrame = frame_;
+  PushTimed(Time::timeAsDouble() + seconds, s.index, s.generation, false, frame_);
+}
+
+void Scheduler::SuspendCondition(Routine::Handle h, bool (*test)(void*), void* self) {
+  RoutineState& s = StateOf(h);
+  s.condition = test;
+  s.conditionSelf = self;
+  Suspend(h, WaitKind::Condition);
+}
+
+bool Scheduler::SuspendOnRoutine(Routine::Handle waiter, Routine child) {
+  RoutineState& w = StateOf(waiter);
+  if (!w.owner) return false;
+  RoutineRef started = Start(*w.owner, std::move(child), {});
+  if (w.stopped) return true;  // the child stopped us: end at this suspension
+  return SuspendOnRef(waiter, started);
+}
+
+bool Scheduler::SuspendOnRef(Routine::Handle waiter, const RoutineRef& target) {
+  RoutineState& w = StateOf(waiter);
+  RoutineState* t = Resolve(target.index_, target.generation_);
+  if (!t || t == &w) return w.stopped;  // already over: go on unless stopped
+  w.wait = WaitKind::Routine;
+  w.queuedFrame = frame_;
+  w.nextWaiter = t->firstWaiter;
+  w.waitingOn = t;
+  t->firstWaiter = &w;
+  return true;
+}
+
+// ---- Timed entries ----
+
+void Scheduler::PushTimed(double due, std::uint32_t index, std::uint32_t generation, bool isInvoke,
+                          std::int64_t queuedFrame) {
+  heap_.push_back({due, sequence_++, queuedFrame, index, generation, isInvoke});
+  std::push_heap(heap_.begin(), heap_.end(), TimedLater{});
+}
+
+void Scheduler::Invoke(Component& target, std::string_view method, float delaySeconds, float repeatSeconds) {
+  const OpInfo* op = target.type().FindOp(method);
+  if (!op || op->arity != 0) {
+    Log::Errorf("timed call: {} has no operation '{}' without arguments (on '{}')", target.type().name, method,
+                target.name());
+    return;
+  }
+  std::uint32_t index;
+  if (!freeInvokes_.empty()) {
+    index = freeInvokes_.back();
+    freeInvokes_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(invokes_.size());
+    invokes_.emplace_back();
+  }
+  InvokeRecord& r = invokes_[index];
+  r.target = &target;
+  r.op = op;
+  r.repeat = repeatSeconds;
+  r.inUse = true;
+  // A call asked for while timed calls fire waits for the next frame.
+  PushTimed(Time::timeAsDouble() + std::max(0.0f, delaySeconds), index, r.generation, true,
+            firingTimed_ ? frame_ : frame_ - 1);
+}
+
+void Scheduler::CancelInvoke(Component& target, std::string_view method) {
+  for (std::uint32_t i = 0; i < invokes_.size(); ++i) {
+    InvokeRecord& r = invokes_[i];
+    if (r.inUse && r.target.get() == &target && (method.empty() || r.op->name == method)) {
+      r.inUse = false;
+      ++r.generation;
+      freeInvokes_.push_back(i);
+    }
+  }
+}
+
+bool Scheduler::IsInvoking(const Component& target, std::string_view method) const {
+  for (const InvokeRecord& r : invokes_)
+    if (r.inUse && r.target.get() == &target && (method.empty() || r.op->name == method)) return true;
+  return false;
+}
+
+void Scheduler::FireInvoke(std::uint32_t index, double now) {
+  InvokeRecord& r = invokes_[index];
+  Component* target = r.target.get();
+  if (!target) {  // its object was removed
+    r.inUse = false;
+    ++r.generation;
+    freeInvokes_.push_back(index);
+    return;
+  }
+  const OpInfo* op = r.op;
+  if (r.repeat > 0) {
+    PushTimed(now + r.repeat, index, r.generation, true, frame_);
+  } else {
+    r.inUse = false;
+    ++r.generation;
+    freeInvokes_.push_back(index);
+  }
+  ReadContext ctx;
+  op->invoke(*target, {}, ctx);
+}
+
+// ---- Frame phases ----
+
+void Scheduler::RunList(std::vector<RoutineRef>& list, WaitKind kind, bool onlyEarlierFrames) {
+  if (list.empty()) return;
+  swap_.clear();
+  swap_.swap(list);  // waits begun while we walk land in `list` again
+  for (const RoutineRef& ref : swap_) {
+    RoutineState* s = Resolve(ref.index_, ref.generation_);
+    if (!s || s->wait != kind) continue;
+    if (onlyEarlierFrames && s->queuedFrame >= frame_) {
+      list.push_back(ref);
+      continue;
+    }
+    if (kind == WaitKind::Condition && !s->condition(s->conditionSelf)) {
+      list.push_back(ref);
+      continue;
+    }
+    Resume(*s);
+  }
+  swap_.clear();
+}
+
+void Scheduler::RunDue(double now) {
+  RunList(nextFrame_, WaitKind::NextFrame, true);
+  RunList(conditions_, WaitKind::Condition, true);
+  firingTimed_ = true;
+  while (!heap_.empty() && heap_.front().due <= now + kDueTolerance) {
+    std::pop_heap(heap_.begin(), heap_.end(), TimedLater{});
+    Timed t = heap_.back();
+    heap_.pop_back();
+    if (t.queuedFrame >= frame_) {
+      deferred_.push_back(t);
+      continue;
+    }
+    if (t.isInvoke) {
+      if (t.index < invokes_.size() && invokes_[t.index].inUse && invokes_[t.index].generation == t.generation)
+        FireInvoke(t.index, now);
+    } else if (RoutineState* s = Resolve(t.index, t.generation); s && s->wait == WaitKind::Seconds) {
+      Resume(*s);
+    }
+  }
+  firingTimed_ = false;
+  for (const Timed& t : deferred_) {
+    heap_.push_back(t);
+    std::push_heap(heap_.begin(), heap_.end(), TimedLater{});
+  }
+  deferred_.clear();
+}
+
+void Scheduler::RunEndOfFrame() { RunList(endOfFrame_, WaitKind::EndOfFrame, false); }
+
+void Scheduler::RunAfterFixedStep() { RunList(fixedStep_, WaitKind::FixedStep, false); }
+
+// ---- Awaiters and the routine type ----
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log::Errorf("a routine failed: {}", e.what());
+  } catch (...) {
+    Log::Error("a routine failed with an unknown exception");
+  }
+}
+
+Routine& Routine::operator=(Routine&& other) noexcept {
+  if (this != &other) {
+    if (handle_) handle_.destroy();
+    handle_ = std::exchange(other.handle_, {});
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (handle_) handle_.destroy();  // never started
+}
+
+bool Routine::Awaiter::await_suspend(Routine::Handle waiter) {
+  return Scheduler::Current().SuspendOnRoutine(waiter, std::move(routine));
+}
+
+bool RoutineRef::running() const { return Scheduler::Current().Running(*this); }
+void RoutineRef::Stop() { Scheduler::Current().Stop(*this); }
+bool RoutineRef::await_suspend(Routine::Handle waiter) { return Scheduler::Current().SuspendOnRef(waiter, *this); }
+
+void NextFrame::await_suspend(Routine::Handle h) const { Scheduler::Current().Suspend(h, WaitKind::NextFrame); }
+void WaitForSeconds::await_suspend(Routine::Handle h) const { Scheduler::Current().SuspendSeconds(h, seconds); }
+void WaitForEndOfFrame::await_suspend(Routine::Handle h) const { Scheduler::Current().Suspend(h, WaitKind::EndOfFrame); }
+void WaitForFixedUpdate::await_suspend(Routine::Handle h) const { Scheduler::Current().Suspend(h, WaitKind::FixedStep); }
+void SuspendRoutineOnCondition(Routine::Handle h, bool (*test)(void*), void* self) {
+  Scheduler::Current().SuspendCondition(h, test, self);
+}
+
+RoutineRef StartRoutineOn(Component& owner, Routine routine, std::string_view name) {
+  return Scheduler::Current().Start(owner, std::move(routine), name);
+}
+
+}  // namespace zs

@@ -1,0 +1,140 @@
+#pragma once
+// Runs waiting routines and timed calls. Waits in seconds and timed calls
+// share one heap ordered by due time, so a frame in which nothing is due
+// costs nothing; the other waits sit in short lists. Nothing resumes twice
+// in one frame: a wait begun in frame F is first looked at in frame F+1
+// (end-of-frame waits: at the end of F; physics waits: after the next step).
+
+#include "engine/run/routine.h"
+#include "engine/scene/world.h"
+
+#include <deque>
+#include <string_view>
+#include <vector>
+
+namespace zs {
+
+enum class WaitKind : std::uint8_t { None, NextFrame, Seconds, EndOfFrame, FixedStep, Condition, Routine };
+
+struct RoutineState {
+  Routine::Handle handle;
+  Component* owner = nullptr;
+  std::string_view name;  // must outlive the routine: a literal or a reflected name
+  std::uint32_t index = 0;
+  std::uint32_t generation = 1;
+  std::int64_t queuedFrame = 0;
+  WaitKind wait = WaitKind::None;
+  bool inUse = false;
+  bool running = false;
+  bool stopped = false;
+  RoutineState* nextOfOwner = nullptr;
+  RoutineState* prevOfOwner = nullptr;
+  RoutineState* firstWaiter = nullptr;  // routines waiting for this one, linked through nextWaiter
+  RoutineState* nextWaiter = nullptr;
+  RoutineState* waitingOn = nullptr;  // the routine this one waits for
+  bool (*condition)(void*) = nullptr;
+  void* conditionSelf = nullptr;
+};
+
+class Scheduler : public WorldObserver {
+ public:
+  explicit Scheduler(World& world);
+  ~Scheduler() override;
+  static Scheduler& Current();
+
+  // ---- Routines ----
+  RoutineRef Start(Component& owner, Routine routine, std::string_view name);
+  void Stop(const RoutineRef& ref);
+  void StopByName(Component& owner, std::string_view name);
+  void StopAll(Component& owner);
+  bool Running(const RoutineRef& ref) const;
+  std::size_t runningCount() const { return live_; }
+
+  // ---- Timed calls by operation name ----
+  void Invoke(Component& target, std::string_view method, float delaySeconds, float repeatSeconds = -1);
+  void CancelInvoke(Component& target, std::string_view method = {});
+  bool IsInvoking(const Component& target, std::string_view method = {}) const;
+
+  // ---- Frame phases (called by the frame loop) ----
+  void BeginFrame(std::int64_t frame) { frame_ = frame; }
+  void RunDue(double now);     // after Update: frame waits, conditions, seconds, timed calls
+  void RunEndOfFrame();
+  void RunAfterFixedStep();
+
+  // ---- Used by the awaiters ----
+  void Suspend(Routine::Handle h, WaitKind kind);
+  void SuspendSeconds(Routine::Handle h, float seconds);
+  void SuspendCondition(Routine::Handle h, bool (*test)(void*), void* self);
+  bool SuspendOnRoutine(Routine::Handle waiter, Routine child);
+  bool SuspendOnRef(Routine::Handle waiter, const RoutineRef& target);
+
+  void OnComponentDeactivated(Component& c) override { StopAll(c); }
+  void OnComponentRemoved(Component& c) override;
+
+ private:
+  struct Timed {
+    double due;
+    std::uint64_t sequence;
+    std::int64_t queuedFrame;
+    std::uint32_t index;       // routine state or invoke record
+    std::uint32_t generation;
+    bool isInvoke;
+  };
+  struct TimedLater {
+    bool operator()(const Timed& a, const Timed& b) const {
+      return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
+    }
+  };
+  struct InvokeRecord {
+    Ref<Component> target;
+    const OpInfo* op = nullptr;
+    float repeat = -1;
+    std::uint32_t generation = 1;
+    bool inUse = false;
+  };
+
+  RoutineState& Allocate();
+  void Resume(RoutineState& s);
+  void Finish(RoutineState& s, bool wakeNow);
+  void PushTimed(double due, std::uint32_t index, std::uint32_t generation, bool isInvoke, std::int64_t queuedFrame);
+  void FireInvoke(std::uint32_t index, double now);
+  RoutineState* Resolve(std::uint32_t index, std::uint32_t generation);
+  void RunList(std::vector<RoutineRef>& list, WaitKind kind, bool onlyEarlierFrames);
+  static RoutineState& StateOf(Routine::Handle h) { return *h.promise().state; }
+
+  World& world_;
+  std::deque<RoutineState> states_;
+  std::vector<std::uint32_t> freeStates_;
+  std::vector<InvokeRecord> invokes_;
+  std::vector<std::uint32_t> freeInvokes_;
+  std::vector<Timed> heap_;
+  std::vector<Timed> deferred_;
+  std::vector<RoutineRef> nextFrame_, endOfFrame_, fixedStep_, conditions_;
+  std::vector<RoutineRef> swap_;
+  std::uint64_t sequence_ = 0;
+  std::int64_t frame_ = 0;
+  std::size_t live_ = 0;
+  bool firingTimed_ = false;
+  Scheduler* previous_ = nullptr;
+};
+
+// ---- Convenience for game components ----
+
+// A component with the routine and timed-call operations of game scripts.
+class Behaviour : public Component {
+ public:
+  RoutineRef StartCoroutine(Routine routine, std::string_view name = {}) {
+    return Scheduler::Current().Start(*this, std::move(routine), name);
+  }
+  void StopCoroutine(std::string_view name) { Scheduler::Current().StopByName(*this, name); }
+  void StopCoroutine(const RoutineRef& ref) { Scheduler::Current().Stop(ref); }
+  void StopAllCoroutines() { Scheduler::Current().StopAll(*this); }
+  void Invoke(std::string_view method, float delaySeconds) { Scheduler::Current().Invoke(*this, method, delaySeconds); }
+  void InvokeRepeating(std::string_view method, float delaySeconds, float repeatSeconds) {
+    Scheduler::Current().Invoke(*this, method, delaySeconds, repeatSeconds);
+  }
+  void CancelInvoke(std::string_view method = {}) { Scheduler::Current().CancelInvoke(*this, method); }
+  bool IsInvoking(std::string_view method = {}) const { return Scheduler::Current().IsInvoking(*this, method); }
+};
+
+}  // namespace zs

@@ -1,0 +1,50 @@
+#pragma once
+// The components that get one per-frame callback, kept in execution order
+// then scene order. Components may be added and removed while the list is
+// walked: removals leave a hole, additions wait until the walk ends.
+
+#include <cstdint>
+#include <vector>
+
+namespace zs {
+
+class Component;
+
+class CallbackList {
+ public:
+  explicit CallbackList(std::uint32_t bit) : bit_(bit) {}
+
+  void Add(Component& c);
+  void Remove(Component& c);
+  bool empty() const { return items_.empty() && pending_.empty(); }
+  std::size_t size() const { return items_.size() + pending_.size(); }
+
+  template <class F>
+  void ForEach(F&& call) {
+    ++walking_;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+      if (Component* c = items_[i].component) call(*c);
+    if (--walking_ == 0) Settle();
+  }
+
+ private:
+  struct Entry {
+    std::int64_t order;
+    std::uint64_t sequence;
+    Component* component;
+    friend bool operator<(const Entry& a, const Entry& b) {
+      return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
+    }
+  };
+  static Entry EntryOf(Component& c);
+  void Insert(const Entry& e);
+  void Settle();
+
+  std::uint32_t bit_;
+  std::vector<Entry> items_;
+  std::vector<Entry> pending_;
+  int walking_ = 0;
+  bool holes_ = false;
+};
+
+}  // namespace zs

@@ -1,0 +1,232 @@
+#include "engine/scene/transform.h"
+
+#include "engine/scene/game_object.h"
+#include "engine/scene/world.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+
+namespace zs {
+
+ZS_REGISTER_COMPONENT(Transform)
+
+void Transform::Invalidate() {
+  if (dirty_) return;  // a dirty transform's children are dirty already
+  dirty_ = true;
+  ++version_;
+  for (Transform* child : children_) child->Invalidate();
+}
+
+void Transform::UpdateWorld() const {
+  if (!dirty_) return;
+  Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                  glm::scale(Matrix4(1.0f), localScale_);
+  if (parent_) {
+    parent_->UpdateWorld();
+    world_ = parent_->world_ * local;
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+  }
+  dirty_ = false;
+}
+
+// ---- Local placement ----
+
+void Transform::set_localPosition(Vector3 p) {
+  localPosition_ = p;
+  Invalidate();
+}
+void Transform::set_localRotation(Quaternion q) {
+  localRotation_ = glm::normalize(q);
+  Invalidate();
+}
+void Transform::set_localScale(Vector3 s) {
+  localScale_ = s;
+  Invalidate();
+}
+Vector3 Transform::localEulerAngles() const { return Quat::EulerAngles(localRotation_); }
+void Transform::set_localEulerAngles(Vector3 degrees) { set_localRotation(Quat::Euler(degrees)); }
+
+// ---- World placement ----
+
+Vector3 Transform::position() const {
+  UpdateWorld();
+  return Vector3(world_[3]);
+}
+void Transform::set_position(Vector3 p) {
+  set_localPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+}
+Quaternion Transform::rotation() const {
+  UpdateWorld();
+  return worldRotation_;
+}
+void Transform::set_rotation(Quaternion q) {
+  set_localRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+Vector3 Transform::eulerAngles() const { return Quat::EulerAngles(rotation()); }
+void Transform::set_eulerAngles(Vector3 degrees) { set_rotation(Quat::Euler(degrees)); }
+Vector3 Transform::lossyScale() const {
+  UpdateWorld();
+  return {glm::length(Vector3(world_[0])), glm::length(Vector3(world_[1])), glm::length(Vector3(world_[2]))};
+}
+void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
+  set_position(p);
+  set_rotation(q);
+}
+
+Vector3 Transform::forward() const { return rotation() * Vector3(0, 0, 1); }
+Vector3 Transform::right() const { return rotation() * Vector3(1, 0, 0); }
+Vector3 Transform::up() const { return rotation() * Vector3(0, 1, 0); }
+void Transform::set_forward(Vector3 direction) { set_rotation(Quat::LookRotation(direction)); }
+
+const Matrix4& Transform::localToWorldMatrix() const {
+  UpdateWorld();
+  return world_;
+}
+Matrix4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Vector3 Transform::TransformPoint(Vector3 p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1)); }
+Vector3 Transform::InverseTransformPoint(Vector3 p) const { return Vector3(worldToLocalMatrix() * Vector4(p, 1)); }
+Vector3 Transform::TransformDirection(Vector3 d) const { return rotation() * d; }
+Vector3 Transform::InverseTransformDirection(Vector3 d) const { return glm::inverse(rotation()) * d; }
+Vector3 Transform::TransformVector(Vector3 v) const { return Vector3(localToWorldMatrix() * Vector4(v, 0)); }
+Vector3 Transform::InverseTransformVector(Vector3 v) const { return Vector3(worldToLocalMatrix() * Vector4(v, 0)); }
+
+// ---- Moving ----
+
+void Transform::Translate(Vector3 delta, Space relativeTo) {
+  set_position(position() + (relativeTo == Space::Self ? TransformDirection(delta) : delta));
+}
+
+void Transform::Rotate(Vector3 eulerDegrees, Space relativeTo) {
+  Quaternion q = Quat::Euler(eulerDegrees);
+  if (relativeTo == Space::Self)
+    set_localRotation(localRotation_ * q);
+  else
+    set_rotation(q * rotation());
+}
+
+void Transform::Rotate(Vector3 axis, float degrees, Space relativeTo) {
+  Quaternion q = Quat::AngleAxis(degrees, axis);
+  if (relativeTo == Space::Self)
+    set_localRotation(localRotation_ * q);
+  else
+    set_rotation(q * rotation());
+}
+
+void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
+  Quaternion q = Quat::AngleAxis(degrees, axis);
+  set_position(point + q * (position() - point));
+  set_rotation(q * rotation());
+}
+
+void Transform::LookAt(Vector3 target, Vector3 worldUp) {
+  Vector3 d = target - position();
+  if (glm::dot(d, d) < 1e-12f) return;
+  set_rotation(Quat::LookRotation(d, worldUp));
+}
+
+// ---- Hierarchy ----
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  for (Transform* p = parent; p; p = p->parent_)
+    if (p == this) return;  // would make a loop
+  GameObject& go = gameObject();
+  bool was = go.activeInHierarchy();
+  Vector3 worldPos = position();
+  Quaternion worldRot = rotation();
+  Vector3 worldScale = lossyScale();
+  World& world = World::Current();
+  if (parent_)
+    std::erase(parent_->children_, this);
+  else
+    world.RemoveRoot(go);
+  parent_ = parent;
+  if (parent_)
+    parent_->children_.push_back(this);
+  else
+    world.AddRoot(go);
+  if (worldPositionStays) {
+    dirty_ = false;  // force Invalidate below to walk
+    if (parent_) {
+      localPosition_ = parent_->InverseTransformPoint(worldPos);
+      localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * worldRot);
+      Vector3 ps = parent_->lossyScale();
+      localScale_ = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                     ps.z != 0 ? worldScale.z / ps.z : 0};
+    } else {
+      localPosition_ = worldPos;
+      localRotation_ = worldRot;
+      localScale_ = worldScale;
+    }
+  }
+  dirty_ = false;
+  Invalidate();
+  World::RecomputeActive(go);
+  world.OnActiveChanged(go, was);
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+Transform* Transform::GetChild(int index) const {
+  return index >= 0 && index < childCount() ? children_[static_cast<std::size_t>(index)] : nullptr;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* at = this;
+  while (!path.empty()) {
+    auto slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* child : at->children_)
+      if (child->gameObject().name == part) {
+        next = child;
+        break;
+      }
+    if (!next) return nullptr;
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(at);
+}
+
+void Transform::DetachChildren() {
+  while (!children_.empty()) children_.back()->SetParent(nullptr, true);
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) {
+    const auto& roots = World::Current().roots();
+    auto it = std::find(roots.begin(), roots.end(), &gameObject());
+    return it == roots.end() ? 0 : static_cast<int>(it - roots.begin());
+  }
+  auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+  return static_cast<int>(it - parent_->children_.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;  // root order is scene order and stays
+  auto& c = parent_->children_;
+  std::erase(c, this);
+  index = std::clamp(index, 0, static_cast<int>(c.size()));
+  c.insert(c.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+  if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()));
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &other) return true;
+  return false;
+}
+
+}  // namespace zs

@@ -1,0 +1,101 @@
+#pragma once
+// Placement of a scene object: local position, rotation and scale relative
+// to its parent, and the world placement derived from them. Y is up, +Z is
+// forward, +X is right; angles are degrees.
+
+#include "engine/core/math.h"
+#include "engine/scene/component.h"
+#include "engine/scene/reflect.h"
+
+#include <string_view>
+#include <vector>
+
+namespace zs {
+
+enum class Space { World, Self };
+
+class Transform final : public Component {
+  ZS_COMPONENT(Transform)
+
+  // ---- Local placement ----
+  Vector3 localPosition() const { return localPosition_; }
+  void set_localPosition(Vector3 p);
+  Quaternion localRotation() const { return localRotation_; }
+  void set_localRotation(Quaternion q);
+  Vector3 localScale() const { return localScale_; }
+  void set_localScale(Vector3 s);
+  Vector3 localEulerAngles() const;
+  void set_localEulerAngles(Vector3 degrees);
+
+  // ---- World placement ----
+  Vector3 position() const;
+  void set_position(Vector3 p);
+  Quaternion rotation() const;
+  void set_rotation(Quaternion q);
+  Vector3 eulerAngles() const;  // each in [0, 360)
+  void set_eulerAngles(Vector3 degrees);
+  Vector3 lossyScale() const;
+  void SetPositionAndRotation(Vector3 p, Quaternion q);
+
+  Vector3 forward() const;
+  Vector3 right() const;
+  Vector3 up() const;
+  void set_forward(Vector3 direction);
+
+  const Matrix4& localToWorldMatrix() const;
+  Matrix4 worldToLocalMatrix() const;
+  Vector3 TransformPoint(Vector3 p) const;
+  Vector3 InverseTransformPoint(Vector3 p) const;
+  Vector3 TransformDirection(Vector3 d) const;  // rotation only
+  Vector3 InverseTransformDirection(Vector3 d) const;
+  Vector3 TransformVector(Vector3 v) const;  // rotation and scale
+  Vector3 InverseTransformVector(Vector3 v) const;
+
+  // ---- Moving ----
+  void Translate(Vector3 delta, Space relativeTo = Space::Self);
+  void Rotate(Vector3 eulerDegrees, Space relativeTo = Space::Self);
+  void Rotate(Vector3 axis, float degrees, Space relativeTo = Space::Self);
+  void RotateAround(Vector3 point, Vector3 axis, float degrees);
+  void LookAt(Vector3 target, Vector3 worldUp = {0, 1, 0});
+  void LookAt(const Transform& target, Vector3 worldUp = {0, 1, 0}) { LookAt(target.position(), worldUp); }
+
+  // ---- Hierarchy ----
+  Transform* parent() const { return parent_; }
+  // Keeps the world placement (worldPositionStays) or the local one.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  void set_parent(Transform* parent) { SetParent(parent, true); }
+  Transform& root();
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  // A child by name, or by a path "Child/Grandchild", active or not.
+  Transform* Find(std::string_view path) const;
+  void DetachChildren();
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  bool IsChildOf(const Transform& other) const;
+
+  // Counts every change of this transform's world placement (its own or a
+  // parent's), so that physics and rendering can tell when to re-read it.
+  std::uint32_t version() const { return version_; }
+
+  BOOST_DESCRIBE_CLASS(Transform, (), (), (), ())
+
+ private:
+  friend class World;
+  void Invalidate();
+  void UpdateWorld() const;
+
+  Vector3 localPosition_{0, 0, 0};
+  Quaternion localRotation_{1, 0, 0, 0};
+  Vector3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  std::uint32_t version_ = 0;
+  mutable bool dirty_ = true;
+  mutable Matrix4 world_{1.0f};
+  mutable Quaternion worldRotation_{1, 0, 0, 0};
+};
+
+}  // namespace zs

@@ -1,0 +1,61 @@
+#include "engine/scene/type_info.h"
+
+#include <cassert>
+
+namespace zs {
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    if (t == &other) return true;
+  return false;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const FieldInfo& f : t->fields)
+      if (f.name == n) return &f;
+  return nullptr;
+}
+
+const StaticInfo* TypeInfo::FindStatic(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const StaticInfo& s : t->statics)
+      if (s.name == n) return &s;
+  return nullptr;
+}
+
+const OpInfo* TypeInfo::FindOp(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const OpInfo& o : t->ops)
+      if (o.name == n) return &o;
+  return nullptr;
+}
+
+void TypeInfo::AllFields(std::vector<const FieldInfo*>& out) const {
+  if (base) base->AllFields(out);
+  for (const FieldInfo& f : fields) out.push_back(&f);
+}
+
+namespace TypeRegistry {
+namespace {
+std::vector<const TypeInfo*>& types() {
+  static std::vector<const TypeInfo*> all;
+  return all;
+}
+}  // namespace
+
+void Register(const TypeInfo& type) {
+  assert(!Find(type.name) && "two component types share a name");
+  types().push_back(&type);
+}
+
+const TypeInfo* Find(std::string_view name) {
+  for (const TypeInfo* t : types())
+    if (t->name == name) return t;
+  return nullptr;
+}
+
+const std::vector<const TypeInfo*>& All() { return types(); }
+
+}  // namespace TypeRegistry
+}  // namespace zs

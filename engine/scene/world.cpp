@@ -1,0 +1,396 @@
+#include "engine/scene/world.h"
+
+#include "engine/core/log.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace zs {
+namespace {
+World* g_current = nullptr;
+constexpr std::uint32_t kPendingStart = 8;
+}  // namespace
+
+World::World() : previous_(g_current) { g_current = this; }
+
+World::~World() {
+  Clear();
+  g_current = previous_;
+}
+
+World& World::Current() {
+  assert(g_current && "no World exists");
+  return *g_current;
+}
+
+bool World::HasCurrent() { return g_current != nullptr; }
+
+void World::RemoveObserver(WorldObserver* o) { std::erase(observers_, o); }
+
+// ---- Registration and roots ----
+
+void World::Register(std::unique_ptr<GameObject> go) {
+  GameObject& ref = *go;
+  ref.worldIndex_ = objects_.size();
+  objects_.push_back(std::move(go));
+  AddRoot(ref);
+}
+
+void World::AddRoot(GameObject& go) {
+  if (go.template_) return;
+  if (go.kept_) {
+    roots_.push_back(&go);
+    return;
+  }
+  // Scene roots come before the objects kept across loads.
+  auto firstKept = std::find_if(roots_.begin(), roots_.end(), [](GameObject* r) { return r->kept_; });
+  roots_.insert(firstKept, &go);
+}
+
+void World::RemoveRoot(GameObject& go) { std::erase(roots_, &go); }
+
+void World::MarkKept(GameObject& root) {
+  if (root.kept_ || root.template_) return;
+  RemoveRoot(root);
+  root.kept_ = true;
+  AddRoot(root);
+}
+
+GameObject& World::CreateDormant(std::string name, Transform* parent, bool asTemplate) {
+  BuildScope scope(*this);
+  auto* go = new GameObject(std::move(name), GameObject::TemplateTag{});
+  if (asTemplate || (parent && parent->gameObject().template_)) {
+    RemoveRoot(*go);
+    go->template_ = true;
+  }
+  if (parent) go->transform_->SetParent(parent, false);
+  RecomputeActive(*go);
+  return *go;
+}
+
+GameObject* World::FindFirst(const std::function<bool(GameObject&)>& predicate, bool includeTemplates) const {
+  auto visit = [&](auto& self, GameObject& go) -> GameObject* {
+    if (predicate(go)) return &go;
+    for (Transform* child : go.transform_->children_)
+      if (GameObject* found = self(self, child->gameObject())) return found;
+    return nullptr;
+  };
+  for (GameObject* root : roots_)
+    if (GameObject* found = visit(visit, *root)) return found;
+  if (includeTemplates)
+    for (const auto& go : objects_)
+      if (go->template_ && !go->transform_->parent_)
+        if (GameObject* found = visit(visit, *go)) return found;
+  return nullptr;
+}
+
+// ---- Activation ----
+
+void World::RecomputeActive(GameObject& go) {
+  const Transform* parent = go.transform_->parent_;
+  bool parentActive = parent ? parent->gameObject().activeInHierarchy_ : true;
+  go.activeInHierarchy_ = !go.template_ && go.activeSelf_ && parentActive;
+  for (Transform* child : go.transform_->children_) RecomputeActive(child->gameObject());
+}
+
+void World::OnActiveChanged(GameObject& go, bool was) {
+  if (building() || go.template_) return;
+  if (!was && go.activeInHierarchy_)
+    WakeTree(go);
+  else if (was && !go.activeInHierarchy_)
+    SleepTree(go);
+}
+
+void World::Activate(GameObject& root) {
+  if (root.activeInHierarchy_) WakeTree(root);
+}
+
+void World::WakeTree(GameObject& root) {
+  if (scratch_.size() <= scratchDepth_) scratch_.emplace_back();
+  std::vector<Component*>& list = scratch_[scratchDepth_++];
+  list.clear();
+  auto collect = [&](auto& self, GameObject& go) -> void {
+    if (!go.activeInHierarchy_) return;
+    for (const auto& c : go.components_) list.push_back(c.get());
+    for (Transform* child : go.transform_->children_) self(self, child->gameObject());
+  };
+  collect(collect, root);
+  std::stable_sort(list.begin(), list.end(), [](Component* a, Component* b) {
+    return a->type().executionOrder < b->type().executionOrder;
+  });
+  // Callbacks may add components or objects; `list` is ours alone at this depth.
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Component& c = *list[i];
+    if (c.removing_ || !c.owner_->activeInHierarchy_) continue;
+    if (!c.awoken_) {
+      c.awoken_ = true;
+      c.Awake();
+    }
+    if (c.enabled_ && !c.live_ && !c.removing_ && c.owner_->activeInHierarchy_) Enable(c);
+  }
+  list.clear();
+  --scratchDepth_;
+}
+
+void World::SleepTree(GameObject& root) {
+  auto visit = [&](auto& self, GameObject& go) -> void {
+    for (std::size_t i = 0; i < go.components_.size(); ++i) {
+      Component& c = *go.components_[i];
+      if (c.live_) Disable(c);
+      c.OnEngineDeactivated();
+      for (WorldObserver* o : observers_) o->OnComponentDeactivated(c);
+    }
+    for (std::size_t i = 0; i < go.transform_->children_.size(); ++i)
+      self(self, go.transform_->children_[i]->gameObject());
+  };
+  visit(visit, root);
+}
+
+void World::Enable(Component& c) {
+  c.live_ = true;
+  c.OnEnable();
+  if (!c.live_) return;  // OnEnable turned it off again
+  if (c.started_) {
+    AddToLists(c);
+  } else if (!(c.lists_ & kPendingStart)) {
+    c.lists_ |= kPendingStart;
+    pendingStarts_.push_back(&c);
+  }
+}
+
+void World::Disable(Component& c) {
+  c.live_ = false;
+  RemoveFromLists(c);
+  c.OnDisable();
+}
+
+void World::AddToLists(Component& c) {
+  const TypeInfo& t = c.type();
+  if (t.hasFixedUpdate) fixedUpdates_.Add(c);
+  if (t.hasUpdate) updates_.Add(c);
+  if (t.hasLateUpdate) lateUpdates_.Add(c);
+}
+
+void World::RemoveFromLists(Component& c) {
+  fixedUpdates_.Remove(c);
+  updates_.Remove(c);
+  lateUpdates_.Remove(c);
+}
+
+void World::RunPendingStarts() {
+  std::vector<Component*> batch;
+  while (!pendingStarts_.empty()) {
+    batch.swap(pendingStarts_);
+    std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
+      int oa = a->type().executionOrder, ob = b->type().executionOrder;
+      return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
+    });
+    for (Component* c : batch) c->lists_ &= ~kPendingStart;
+    for (Component* c : batch) {
+      if (!c->live_ || c->started_ || c->removing_) continue;
+      c->started_ = true;
+      c->Start();
+      if (c->live_) AddToLists(*c);
+    }
+    batch.clear();
+  }
+  // Keep the capacity for the next frame.
+  pendingStarts_.swap(batch);
+}
+
+Component& World::AddComponentTo(GameObject& go, const TypeInfo& type) {
+  assert(type.create && "cannot add an abstract component type");
+  Component* c = type.create();
+  c->owner_ = &go;
+  c->sequence_ = nextSequence_++;
+  go.components_.emplace_back(c);
+  if (!building() && go.activeInHierarchy_) {
+    c->awoken_ = true;
+    c->Awake();
+    if (c->enabled_ && !c->live_ && !c->removing_ && go.activeInHierarchy_) Enable(*c);
+  }
+  return *c;
+}
+
+// ---- Copies ----
+
+GameObject& World::Copy(const GameObject& original, Transform* parent) {
+  BuildScope scope(*this);
+  RemapTable table;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  auto copyTree = [&](auto& self, const GameObject& src, Transform* into, bool isRoot) -> GameObject& {
+    GameObject& dst = CreateDormant(isRoot ? src.name + "(Clone)" : src.name, into, false);
+    dst.tag = src.tag;
+    dst.layer_ = src.layer_;
+    dst.activeSelf_ = src.activeSelf_;
+    Transform& dt = *dst.transform_;
+    const Transform& st = *src.transform_;
+    dt.localPosition_ = st.localPosition_;
+    dt.localRotation_ = st.localRotation_;
+    dt.localScale_ = st.localScale_;
+    dt.Invalidate();
+    table.Add(&src, &dst);
+    table.Add(src.transform_, dst.transform_);
+    for (const auto& sc : src.components_) {
+      if (sc.get() == src.transform_) continue;
+      Component& dc = AddComponentTo(dst, sc->type());
+      dc.enabled_ = sc->enabled_;
+      table.Add(sc.get(), &dc);
+      pairs.emplace_back(sc.get(), &dc);
+    }
+    for (Transform* child : st.children_) self(self, child->gameObject(), &dt, false);
+    return dst;
+  };
+  GameObject& root = copyTree(copyTree, original, parent, true);
+  table.Seal();
+  std::vector<const FieldInfo*> fields;
+  for (auto& [src, dst] : pairs) {
+    fields.clear();
+    src->type().AllFields(fields);
+    for (const FieldInfo* f : fields) {
+      if (!f->address) continue;
+      void* d = f->address(*dst);
+      f->type->copy(d, f->address(const_cast<Component&>(*src)));
+      if (f->type->remap) f->type->remap(d, table);
+    }
+  }
+  RecomputeActive(root);
+  return root;
+}
+
+// ---- Removal ----
+
+void World::RequestDestroy(Object& object, float delaySeconds, double now) {
+  if (delaySeconds > 0) {
+    delayedRemovals_.push_back({now + delaySeconds, object.id()});
+    return;
+  }
+  if (auto* go = dynamic_cast<GameObject*>(&object)) {
+    if (go->removing_) return;
+    go->removing_ = true;
+  } else if (auto* c = dynamic_cast<Component*>(&object)) {
+    if (c->removing_) return;
+    if (c == c->owner_->transform_) {
+      Log::Errorf("the transform of '{}' cannot be removed; remove the object instead", c->owner_->name);
+      return;
+    }
+    c->removing_ = true;
+  }
+  pendingRemovals_.push_back(object.id());
+}
+
+void World::ProcessRemovals(double now) {
+  if (!delayedRemovals_.empty()) {
+    std::vector<ObjectId> due;
+    std::erase_if(delayedRemovals_, [&](const Delayed& d) {
+      if (d.due > now + 1e-6) return false;
+      due.push_back(d.target);
+      return true;
+    });
+    for (ObjectId id : due)
+      if (Object* o = Object::Resolve(id)) RequestDestroy(*o, 0, now);
+  }
+  for (std::size_t i = 0; i < pendingRemovals_.size(); ++i) {
+    Object* o = Object::Resolve(pendingRemovals_[i]);
+    if (!o) continue;
+    if (auto* go = dynamic_cast<GameObject*>(o))
+      RemoveNow(*go);
+    else if (auto* c = dynamic_cast<Component*>(o))
+      RemoveComponentNow(*c);
+  }
+  pendingRemovals_.clear();
+}
+
+void World::RemoveComponentNow(Component& c) {
+  c.removing_ = true;
+  if (c.live_) Disable(c);
+  if (c.awoken_) c.OnDestroy();
+  c.OnEngineRemoved();
+  for (WorldObserver* o : observers_) o->OnComponentRemoved(c);
+  if (c.lists_ & kPendingStart) std::erase(pendingStarts_, &c);
+  auto& list = c.owner_->components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
+  if (it != list.end()) list.erase(it);
+}
+
+void World::RemoveNow(GameObject& root) {
+  // Every OnDisable of the tree, then every OnDestroy, then the objects go.
+  std::vector<GameObject*> tree;
+  auto collect = [&](auto& self, GameObject& go) -> void {
+    go.removing_ = true;
+    tree.push_back(&go);
+    for (Transform* child : go.transform_->children_) self(self, child->gameObject());
+  };
+  collect(collect, root);
+  for (GameObject* go : tree)
+    for (const auto& c : go->components_) {
+      c->removing_ = true;
+      if (c->live_) Disable(*c);
+    }
+  for (GameObject* go : tree)
+    for (const auto& c : go->components_) {
+      if (c->awoken_) c->OnDestroy();
+      c->OnEngineRemoved();
+      for (WorldObserver* o : observers_) o->OnComponentRemoved(*c);
+      if (c->lists_ & kPendingStart) std::erase(pendingStarts_, c.get());
+    }
+  Transform& t = *root.transform_;
+  if (t.parent_) {
+    std::erase(t.parent_->children_, &t);
+    t.parent_ = nullptr;
+  } else {
+    RemoveRoot(root);
+  }
+  for (auto it = tree.rbegin(); it != tree.rend(); ++it) DeleteObject(**it);
+}
+
+void World::DeleteObject(GameObject& go) {
+  std::size_t index = go.worldIndex_;
+  assert(objects_[index].get() == &go);
+  std::unique_ptr<GameObject> doomed = std::move(objects_[index]);
+  if (index + 1 != objects_.size()) {
+    objects_[index] = std::move(objects_.back());
+    objects_[index]->worldIndex_ = index;
+  }
+  objects_.pop_back();
+  doomed->transform_->children_.clear();
+  // Components go before the object, the transform last.
+  auto& comps = doomed->components_;
+  while (comps.size() > 1) comps.pop_back();
+}
+
+void World::UnloadScene() {
+  std::vector<GameObject*> doomed;
+  for (GameObject* root : roots_)
+    if (!root->kept_) doomed.push_back(root);
+  for (GameObject* root : doomed) RemoveNow(*root);
+  for (WorldObserver* o : observers_) o->OnSceneUnloaded();
+}
+
+void World::Clear() {
+  while (!roots_.empty()) RemoveNow(*roots_.back());
+  // What is left are templates: never woken, so no callbacks.
+  while (!objects_.empty()) {
+    GameObject& go = *objects_.back();
+    Transform& t = *go.transform_;
+    if (t.parent_) std::erase(t.parent_->children_, &t);
+    for (Transform* child : t.children_) child->parent_ = nullptr;
+    t.children_.clear();
+    DeleteObject(go);
+  }
+  pendingRemovals_.clear();
+  delayedRemovals_.clear();
+  pendingStarts_.clear();
+}
+
+void World::Quit() {
+  std::vector<Ref<Component>> all;
+  FindFirst([&](GameObject& go) {
+    for (const auto& c : go.components_) all.emplace_back(c.get());
+    return false;
+  });
+  for (const Ref<Component>& ref : all)
+    if (Component* c = ref.get()) c->OnApplicationQuit();
+}
+
+}  // namespace zs

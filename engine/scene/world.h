@@ -1,0 +1,127 @@
+#pragma once
+// The World owns every scene object and drives the component lifecycle:
+// activation (Awake, OnEnable), pending Starts, the per-frame callback
+// lists, and removal at the end of the frame. One World is current at a time.
+
+#include "engine/scene/callback_list.h"
+#include "engine/scene/game_object.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zs {
+
+// Engine modules (physics, navigation, rendering, audio) hear about scene
+// events through this; the frame loop adds the per-frame hooks (run/engine.h).
+class WorldObserver {
+ public:
+  virtual ~WorldObserver() = default;
+  // Objects of a newly loaded scene exist but have not woken yet.
+  // `settings` is the scene file's top level (navigation settings and the like).
+  virtual void OnSceneBuilt(const std::vector<GameObject*>& /*roots*/, const Json& /*settings*/) {}
+  // The old scene's objects are gone.
+  virtual void OnSceneUnloaded() {}
+  // A component's object stopped being active in the hierarchy.
+  virtual void OnComponentDeactivated(Component& /*c*/) {}
+  // A component is being removed (before it is deleted).
+  virtual void OnComponentRemoved(Component& /*c*/) {}
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  static World& Current();
+  static bool HasCurrent();
+
+  // ---- Objects ----
+  // Root objects in scene order: the current scene's, then those kept across loads.
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  // Calls f for every live object, depth-first in scene order; stops when f returns true.
+  GameObject* FindFirst(const std::function<bool(GameObject&)>& predicate, bool includeTemplates = false) const;
+  std::size_t objectCount() const { return objects_.size(); }
+
+  // ---- Lifecycle ----
+  void RunPendingStarts();
+  CallbackList& fixedUpdates() { return fixedUpdates_; }
+  CallbackList& updates() { return updates_; }
+  CallbackList& lateUpdates() { return lateUpdates_; }
+  // Removes what Destroy asked for (and what is due of delayed removals).
+  void ProcessRemovals(double now);
+  // Removes every object of the current scene, keeping those kept across loads.
+  void UnloadScene();
+  // Removes everything, kept objects and templates included.
+  void Clear();
+
+  void RequestDestroy(Object& object, float delaySeconds, double now);
+  void MarkKept(GameObject& root);
+
+  // ---- Building (scene files, templates, copies) ----
+  // A new object that stays asleep until Activate: used while a scene or a copy is built.
+  GameObject& CreateDormant(std::string name, Transform* parent, bool asTemplate);
+  // Wakes a built tree whose root is active in the hierarchy: every Awake and OnEnable.
+  void Activate(GameObject& root);
+  // True while a scene or copy is being built: activation waits until Activate.
+  bool building() const { return building_ > 0; }
+  struct BuildScope {
+    explicit BuildScope(World& w) : world(w) { ++world.building_; }
+    ~BuildScope() { --world.building_; }
+    World& world;
+  };
+
+  GameObject& Copy(const GameObject& original, Transform* parent);
+  // Removes a tree at once (scene loads; a built tree that failed half-way).
+  void RemoveTreeNow(GameObject& root) { RemoveNow(root); }
+  Component& AddComponentTo(GameObject& go, const TypeInfo& type);
+  void Quit();  // OnApplicationQuit on every component
+
+  void AddObserver(WorldObserver* o) { observers_.push_back(o); }
+  void RemoveObserver(WorldObserver* o);
+  const std::vector<WorldObserver*>& observers() const { return observers_; }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+
+  void Register(std::unique_ptr<GameObject> go);
+  void OnActiveChanged(GameObject& go, bool wasActiveInHierarchy);
+  void WakeTree(GameObject& root);
+  void SleepTree(GameObject& root);
+  void Enable(Component& c);
+  void Disable(Component& c);
+  void AddToLists(Component& c);
+  void RemoveFromLists(Component& c);
+  void RemoveNow(GameObject& go);
+  void RemoveComponentNow(Component& c);
+  void DeleteObject(GameObject& go);
+  void AddRoot(GameObject& go);
+  void RemoveRoot(GameObject& go);
+  static void RecomputeActive(GameObject& go);
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<Component*> pendingStarts_;
+  std::vector<ObjectId> pendingRemovals_;
+  struct Delayed {
+    double due;
+    ObjectId target;
+  };
+  std::vector<Delayed> delayedRemovals_;
+  CallbackList fixedUpdates_{1};
+  CallbackList updates_{2};
+  CallbackList lateUpdates_{4};
+  std::vector<WorldObserver*> observers_;
+  std::vector<std::vector<Component*>> scratch_;  // one per nesting depth of activations
+  std::size_t scratchDepth_ = 0;
+  std::uint64_t nextSequence_ = 1;
+  int building_ = 0;
+  World* previous_ = nullptr;
+};
+
+}  // namespace zs

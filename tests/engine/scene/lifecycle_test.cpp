@@ -1,0 +1,167 @@
+#include "tests/support/recorder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace zs::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class Lifecycle : public ::testing::Test {
+ protected:
+  void SetUp() override { Calls().clear(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60);
+  }
+  GameObject& Make(const char* name, bool active = true) {
+    GameObject& go = *new GameObject(name);
+    go.SetActive(active);
+    return go;
+  }
+  Engine engine;
+};
+
+TEST_F(Lifecycle, AwakeAndEnableAtOnceStartBeforeFirstUpdate) {
+  GameObject& a = Make("a");
+  a.AddComponent<Recorder>();
+  EXPECT_THAT(Calls(), ElementsAre("a:Awake", "a:OnEnable"));
+  Frames(1);  // 1/60 s: too short for a 0.02 s physics step
+  EXPECT_THAT(Calls(), ElementsAre("a:Awake", "a:OnEnable", "a:Start", "a:Update", "a:LateUpdate"));
+  Frames(1);
+  EXPECT_EQ(Calls()[5], "a:FixedUpdate");
+}
+
+TEST_F(Lifecycle, InactiveObjectWakesWhenActivated) {
+  GameObject& a = Make("a", false);
+  Recorder& r = a.AddComponent<Recorder>();
+  Frames(1);
+  EXPECT_TRUE(Calls().empty());
+  r.set_enabled(false);
+  a.SetActive(true);
+  EXPECT_THAT(Calls(), ElementsAre("a:Awake"));  // Awake even while disabled
+  Frames(1);
+  EXPECT_THAT(Calls(), ElementsAre("a:Awake"));  // no Start until enabled
+  r.set_enabled(true);
+  Frames(1);
+  EXPECT_THAT(Only("Start"), ElementsAre("a:Start"));
+  EXPECT_THAT(Only(":Update"), ElementsAre("a:Update"));
+}
+
+TEST_F(Lifecycle, DisableAndReenableCallsOnlyEnableCallbacksAgain) {
+  GameObject& a = Make("a");
+  Recorder& r = a.AddComponent<Recorder>();
+  Frames(1);
+  Calls().clear();
+  r.set_enabled(false);
+  Frames(1);
+  r.set_enabled(true);
+  Frames(1);
+  EXPECT_THAT(Calls(), ElementsAre("a:OnDisable", "a:OnEnable", "a:FixedUpdate", "a:Update", "a:LateUpdate"));
+}
+
+TEST_F(Lifecycle, ParentDeactivationDisablesChildren) {
+  GameObject& parent = Make("p");
+  GameObject& child = Make("c");
+  child.transform().SetParent(&parent.transform());
+  child.AddComponent<Recorder>();
+  Frames(1);
+  Calls().clear();
+  parent.SetActive(false);
+  EXPECT_FALSE(child.activeInHierarchy());
+  EXPECT_TRUE(child.activeSelf());
+  Frames(1);
+  parent.SetActive(true);
+  EXPECT_THAT(Calls(), ElementsAre("c:OnDisable", "c:OnEnable"));
+}
+
+TEST_F(Lifecycle, RemovalAtEndOfFrameAndHandlesReadNull) {
+  GameObject& a = Make("a");
+  a.AddComponent<Recorder>();
+  GameObject& child = Make("child");
+  child.transform().SetParent(&a.transform());
+  Ref<GameObject> ref(a), childRef(child);
+  Frames(1);
+  Calls().clear();
+  Destroy(a);
+  EXPECT_TRUE(ref);  // still there until the frame ends
+  Frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(childRef);
+  EXPECT_THAT(Calls(), ElementsAre("a:FixedUpdate", "a:Update", "a:LateUpdate", "a:OnDisable", "a:OnDestroy"));
+}
+
+TEST_F(Lifecycle, DelayedRemovalWaitsForGameTime) {
+  GameObject& a = Make("a");
+  Ref<GameObject> ref(a);
+  Destroy(a, 0.5f);
+  Frames(29);
+  EXPECT_TRUE(ref);
+  Frames(1);
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(Lifecycle, ExecutionOrderRunsEarlyTypesFirst) {
+  GameObject& a = Make("late");
+  GameObject& b = Make("early", false);
+  a.AddComponent<Recorder>();
+  b.AddComponent<EarlyRecorder>();
+  b.SetActive(true);
+  Frames(1);
+  EXPECT_THAT(Only("Start"), ElementsAre("early:Start", "late:Start"));
+  EXPECT_THAT(Only(":Update"), ElementsAre("early:Update", "late:Update"));
+}
+
+TEST_F(Lifecycle, CopyWakesInsideTheCallAndRemapsInnerReferences) {
+  GameObject& original = Make("enemy", false);
+  GameObject& eye = Make("eye");
+  eye.transform().SetParent(&original.transform());
+  GameObject& outside = Make("outside");
+  Recorder& r = original.AddComponent<Recorder>();
+  r.other = &eye;
+  r.counter = 7;
+  Recorder& r2 = eye.AddComponent<Recorder>();
+  r2.other = &outside;
+  Calls().clear();
+
+  original.SetActive(true);
+  Calls().clear();
+  GameObject& copy = Instantiate(original, Vector3(1, 2, 3), Quat::Identity());
+  EXPECT_THAT(Calls(), ElementsAre("enemy(Clone):Awake", "enemy(Clone):OnEnable", "eye:Awake", "eye:OnEnable"));
+  auto* cr = copy.GetComponent<Recorder>();
+  ASSERT_NE(cr, nullptr);
+  EXPECT_EQ(cr->counter, 7);
+  EXPECT_EQ(cr->other.get(), &copy.transform().GetChild(0)->gameObject());  // inside: remapped
+  EXPECT_EQ(copy.transform().GetChild(0)->gameObject().GetComponent<Recorder>()->other.get(), &outside);
+  EXPECT_EQ(copy.transform().position(), Vector3(1, 2, 3));
+}
+
+TEST_F(Lifecycle, KeptObjectsSurviveSceneUnload) {
+  GameObject& kept = Make("kept");
+  GameObject& gone = Make("gone");
+  DontDestroyOnLoad(kept);
+  Ref<GameObject> k(kept), g(gone);
+  engine.world().UnloadScene();
+  EXPECT_TRUE(k);
+  EXPECT_FALSE(g);
+}
+
+TEST_F(Lifecycle, FindSeesOnlyActiveObjects) {
+  GameObject& a = Make("target");
+  EXPECT_EQ(GameObject::Find("target"), &a);
+  a.SetActive(false);
+  EXPECT_EQ(GameObject::Find("target"), nullptr);
+}
+
+TEST_F(Lifecycle, MessagesReachEveryComponentWithTheOperation) {
+  GameObject& a = Make("a");
+  a.AddComponent<Recorder>();
+  a.AddComponent<EarlyRecorder>();
+  Calls().clear();
+  a.SendMessage("Ping");
+  a.SendMessage("NobodyHasThis");
+  EXPECT_THAT(Calls(), ElementsAre("a:Ping", "a:Ping"));
+}
+
+}  // namespace
+}  // namespace zs::test

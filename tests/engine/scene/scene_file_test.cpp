@@ -1,0 +1,124 @@
+#include "engine/scene/scene_file.h"
+
+#include "tests/support/recorder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace zs::test {
+namespace {
+
+enum class Kind { Cash, Gold };
+BOOST_DESCRIBE_ENUM(Kind, Cash, Gold)
+
+struct Entry {
+  Kind kind = Kind::Cash;
+  int amount = 0;
+  Ref<GameObject> button;
+};
+BOOST_DESCRIBE_STRUCT(Entry, (), (kind, amount, button))
+
+class Holder : public Behaviour {
+  ZS_COMPONENT(Holder)
+  float speed = 1;
+  std::string label;
+  Vector3 offset{0, 0, 0};
+  Color tint;
+  LayerMask mask;
+  std::vector<Entry> entries;
+  Ref<Recorder> recorder;
+  static inline int classWide = 3;
+  BOOST_DESCRIBE_CLASS(Holder, (), (speed, label, offset, tint, mask, entries, recorder, classWide), (), ())
+};
+ZS_REGISTER_COMPONENT(Holder)
+
+const char* kScene = R"({"objects": [
+  {"name": "A", "components": [{"type": "Holder", "fields": {
+     "speed": 2.5, "label": "hi", "offset": [1, 2, 3], "tint": [1, 0, 0], "mask": [0, 13],
+     "entries": [{"kind": "Gold", "amount": 7, "button": "A/B"}], "recorder": "A/B"}}],
+   "children": [{"name": "B", "active": false, "components": [{"type": "Recorder"}]}]}
+]})";
+
+class SceneFile : public ::testing::Test {
+ protected:
+  BuildResult Build(const std::string& text) {
+    BuildResult r = BuildObjects(Json::parse(text), "test.json", false);
+    for (GameObject* root : r.roots) engine.world().Activate(*root);
+    return r;
+  }
+  Engine engine;
+};
+
+TEST_F(SceneFile, FieldsOfEveryKindReadAndPrintBack) {
+  BuildResult r = Build(kScene);
+  ASSERT_EQ(r.error, "");
+  Holder* h = r.roots[0]->GetComponent<Holder>();
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->speed, 2.5f);
+  EXPECT_EQ(h->mask.value, (1 << 0) | (1 << 13));
+  ASSERT_EQ(h->entries.size(), 1u);
+  EXPECT_EQ(h->entries[0].kind, Kind::Gold);
+  GameObject* b = &r.roots[0]->transform().GetChild(0)->gameObject();
+  EXPECT_EQ(h->entries[0].button.get(), b);
+  EXPECT_EQ(h->recorder.get(), b->GetComponent<Recorder>());
+  EXPECT_FALSE(b->activeSelf());
+
+  Json out;
+  const FieldInfo* f = Holder::StaticType().FindField("entries");
+  f->type->toJson(f->address(*h), out);
+  EXPECT_EQ(out, Json::parse(R"([{"kind": "Gold", "amount": 7, "button": "A/B"}])"));
+  const StaticInfo* s = Holder::StaticType().FindStatic("classWide");
+  ASSERT_NE(s, nullptr);
+  s->type->toJson(s->address, out);
+  EXPECT_EQ(out, 3);
+}
+
+TEST_F(SceneFile, ErrorsNameTheFileTheObjectAndTheField) {
+  struct Case {
+    const char* scene;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"({"objects": [{"name": "A", "components": [{"type": "Holdr"}]}]})",
+       "test.json: object 'A': unknown component type 'Holdr'"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"sped": 1}}]}]})",
+       "test.json: object 'A': Holder has no field 'sped'"},
+      {R"({"objects": [{"name": "A", "children": [{"name": "C", "components": [{"type": "Holder", "fields": {"speed": "fast"}}]}]}]})",
+       "test.json: object 'A/C': Holder.speed: expected a number"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"recorder": "A/Nowhere"}}]}]})",
+       "test.json: object 'A': Holder.recorder: no object 'A/Nowhere' in this file"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"recorder": "A"}}]}]})",
+       "test.json: object 'A': Holder.recorder: 'A' has no Recorder"},
+      {R"({"things": []})", "test.json: the file needs a list \"objects\""},
+  };
+  std::size_t before = engine.world().objectCount();
+  for (const Case& c : cases) {
+    BuildResult r = Build(c.scene);
+    EXPECT_THAT(r.error, ::testing::StartsWith(c.expected)) << c.scene;
+    EXPECT_TRUE(r.roots.empty());
+  }
+  EXPECT_EQ(engine.world().objectCount(), before);  // nothing half-built is left
+}
+
+TEST_F(SceneFile, CopiesKeepFieldsAndRemapInnerReferences) {
+  BuildResult r = Build(kScene);
+  ASSERT_EQ(r.error, "");
+  GameObject& copy = Instantiate(*r.roots[0]);
+  Holder* h = copy.GetComponent<Holder>();
+  GameObject* b = &copy.transform().GetChild(0)->gameObject();
+  EXPECT_EQ(h->label, "hi");
+  EXPECT_EQ(h->entries[0].button.get(), b);
+  EXPECT_EQ(h->recorder.get(), b->GetComponent<Recorder>());
+}
+
+TEST_F(SceneFile, ALoadThatFailsKeepsTheCurrentScene) {
+  std::string error;
+  ASSERT_TRUE(engine.LoadSceneAndStart("main_menu", error)) << error;
+  EXPECT_FALSE(engine.LoadSceneAndStart("no_such_scene", error));
+  EXPECT_THAT(error, ::testing::HasSubstr("no_such_scene.json: cannot be read"));
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "main_menu");
+  EXPECT_NE(GameObject::Find("Main Camera"), nullptr);
+}
+
+}  // namespace
+}  // namespace zs::test

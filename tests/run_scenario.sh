@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Runs one console script against a fresh data folder: run_scenario.sh PROGRAM SCRIPT DATA_DIR
+set -euo pipefail
+rm -rf "$3"
+mkdir -p "$3"
+exec "$1" --headless --seed 1 --data-dir "$3" --script "$2"
