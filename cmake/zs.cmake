@@ -12,15 +12,7 @@ function(zs_library name)
   if(ZS_WERROR)
     target_compile_options(${name} PRIVATE -Werror)
   endif()
-  # Our own libraries are always linked whole (see zs_link_whole): CMake
-  # refuses a library that one executable reaches both whole and plain.
-  foreach(lib ${ARG_LINKS})
-    if(lib MATCHES "^zs_")
-      target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-    else()
-      target_link_libraries(${name} PUBLIC ${lib})
-    endif()
-  endforeach()
+  target_link_libraries(${name} PUBLIC ${ARG_LINKS})
 endfunction()
 
 # Component types register themselves from static initialisers, so every
