@@ -5,6 +5,7 @@
 #include "engine/automation/console.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/nav/nav_system.h"
 #include "engine/platform/platform.h"
 #include "engine/run/engine.h"
 
@@ -34,6 +35,7 @@ int Run(const Options& o) {
   zs::Engine engine;
   zs::Platform platform({o.dataDir, o.configFile, o.timeZone});
   engine.AddSystem(&platform);
+  zs::NavSystem navigation(engine, platform.paths().DataDir() / "navmesh");
   zs::Log::OpenFile((platform.paths().DataDir() / "zshooter.log").string());
 
   std::uint32_t seed = o.seed ? *o.seed : zs::Random::SeedFromTime();

@@ -3,6 +3,8 @@
 // Every length is in metres; the mesh is built for the largest agent that
 // uses it (smaller agents walk it too, larger ones clip walls).
 
+#include <boost/describe/class.hpp>
+
 #include <string>
 
 namespace zs {
@@ -32,5 +34,9 @@ struct NavMeshBuildSettings {
   // a sentence naming the first value that is not.
   std::string Validate() const;
 };
+// Scene files name the settings by these members; the cache key hashes them.
+BOOST_DESCRIBE_STRUCT(NavMeshBuildSettings, (),
+                      (cellSize, cellHeight, agentRadius, agentHeight, agentMaxClimb, agentMaxSlope, minRegionArea,
+                       mergeRegionArea, maxEdgeLength, maxEdgeError, detailSampleDistance, detailMaxError))
 
 }  // namespace zs

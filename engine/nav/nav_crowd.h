@@ -25,6 +25,7 @@ struct NavAgentParams {
   float acceleration = 8.0f;      // m/s², how fast the velocity may change (>= 0)
   float stoppingDistance = 0.0f;  // m, the agent brakes to halt this far from the end, then drops its path (>= 0)
   NavAvoidance avoidance = NavAvoidance::Medium;  // steering around other agents; None also drops separation
+  friend bool operator==(const NavAgentParams&, const NavAgentParams&) = default;
 };
 
 // A handle to an agent; it reads as gone once the agent is removed, even if

@@ -1,35 +1,58 @@
 #include "engine/nav/nav_geometry.h"
 
 #include <fmt/format.h>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
+#include <glm/vec4.hpp>
 
 #include <cmath>
 #include <limits>
 
 namespace zs {
 
-void NavGeometry::AddTriangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, bool isWalkable) {
+namespace {
+
+// Corners 0-3 are the bottom (-y) face, 4-7 the top, both counter-clockwise from (-x, -z) seen from above.
+constexpr int kBoxTriangles[] = {4, 7, 6, 4, 6, 5,  0, 1, 2, 0, 2, 3,  0, 4, 5, 0, 5, 1,
+                                 2, 6, 7, 2, 7, 3,  3, 7, 4, 3, 4, 0,  1, 5, 6, 1, 6, 2};
+
+}  // namespace
+
+std::string NavGeometry::AddMesh(const glm::mat4& toWorld, std::span<const glm::vec3> localVertices,
+                                 std::span<const int> triangles, bool isWalkable) {
+  if (triangles.size() % 3 != 0)
+    return fmt::format("{} triangle indices are not three per triangle", triangles.size());
+  for (int index : triangles)
+    if (index < 0 || static_cast<std::size_t>(index) >= localVertices.size())
+      return fmt::format("triangle index {} is outside the {} vertices", index, localVertices.size());
   const auto base = static_cast<std::uint32_t>(vertices.size());
-  vertices.insert(vertices.end(), {a, b, c});
-  indices.insert(indices.end(), {base, base + 1, base + 2});
-  walkable.push_back(isWalkable ? 1 : 0);
+  for (const glm::vec3& v : localVertices) vertices.emplace_back(toWorld * glm::vec4(v, 1.0f));
+  // A mirroring placement turns the winding, and with it which side is up.
+  const bool mirrored = glm::determinant(glm::mat3(toWorld)) < 0.0f;
+  for (std::size_t i = 0; i < triangles.size(); i += 3) {
+    const int b = triangles[i + (mirrored ? 2 : 1)], c = triangles[i + (mirrored ? 1 : 2)];
+    indices.insert(indices.end(), {base + static_cast<std::uint32_t>(triangles[i]), base + static_cast<std::uint32_t>(b),
+                                   base + static_cast<std::uint32_t>(c)});
+    walkable.push_back(isWalkable ? 1 : 0);
+  }
+  return {};
+}
+
+void NavGeometry::AddBox(const glm::mat4& toWorld, glm::vec3 center, glm::vec3 size, bool isWalkable) {
+  const glm::vec3 lo = center - 0.5f * size, hi = center + 0.5f * size;
+  const glm::vec3 corners[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z},
+                                {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+  AddMesh(toWorld, corners, kBoxTriangles, isWalkable);
+}
+
+void NavGeometry::AddBox(glm::vec3 min, glm::vec3 max, bool isWalkable) {
+  AddBox(glm::mat4(1.0f), 0.5f * (min + max), max - min, isWalkable);
 }
 
 void NavGeometry::AddQuad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, bool isWalkable) {
-  const auto base = static_cast<std::uint32_t>(vertices.size());
-  vertices.insert(vertices.end(), {a, b, c, d});
-  indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  walkable.insert(walkable.end(), 2, isWalkable ? 1 : 0);
-}
-
-void NavGeometry::AddBox(glm::vec3 lo, glm::vec3 hi, bool isWalkable) {
-  const glm::vec3 p[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, lo.y, hi.z}, {lo.x, lo.y, hi.z},
-                          {lo.x, hi.y, lo.z}, {hi.x, hi.y, lo.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-  AddQuad(p[4], p[7], p[6], p[5], isWalkable);  // top
-  AddQuad(p[0], p[1], p[2], p[3], false);       // bottom
-  AddQuad(p[0], p[4], p[5], p[1], false);       // -z
-  AddQuad(p[2], p[6], p[7], p[3], false);       // +z
-  AddQuad(p[3], p[7], p[4], p[0], false);       // -x
-  AddQuad(p[1], p[5], p[6], p[2], false);       // +x
+  const glm::vec3 corners[4] = {a, b, c, d};
+  constexpr int kQuad[] = {0, 1, 2, 0, 2, 3};
+  AddMesh(glm::mat4(1.0f), corners, kQuad, isWalkable);
 }
 
 std::string NavGeometry::Validate() const {

@@ -1,17 +1,15 @@
 #include "engine/nav/nav_mesh_cache.h"
 
 #include "engine/core/log.h"
+#include "engine/platform/files.h"
 
 #include <DetourNavMesh.h>
-#include <fcntl.h>
+#include <boost/describe/members.hpp>
+#include <boost/mp11/algorithm.hpp>
 #include <fmt/format.h>
-#include <unistd.h>
 #include <xxhash.h>
 
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <system_error>
 
 namespace zs {
 namespace {
@@ -49,10 +47,9 @@ void HashRange(XXH3_state_t* state, const std::vector<T>& values) {
 
 // Why the file cannot be used, or empty with the data in *data.
 std::string ReadCacheFile(const fs::path& path, std::uint64_t key, NavMeshData* data) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "it cannot be opened";
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return "it cannot be read";
+  const FileResult<std::string> file = Files::Read(path);
+  if (!file) return file.error;
+  const std::string& bytes = file.value;
   CacheHeader h;
   if (bytes.size() < sizeof h) return fmt::format("it has {} bytes, fewer than its header", bytes.size());
   std::memcpy(&h, bytes.data(), sizeof h);
@@ -67,55 +64,18 @@ std::string ReadCacheFile(const fs::path& path, std::uint64_t key, NavMeshData* 
   return {};
 }
 
-// Writes beside the target, syncs and renames over it, so that a crash
-// leaves the old file or the new one, never a part.
-std::string WriteFileAtomically(const fs::path& path, const void* first, std::size_t firstSize, const void* second,
-                                std::size_t secondSize) {
-  const fs::path temp = path.string() + fmt::format(".tmp{}", getpid());
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fmt::format("cannot create {}: {}", temp.string(), std::strerror(errno));
-  auto writeAll = [fd](const void* bytes, std::size_t size) {
-    const char* p = static_cast<const char*>(bytes);
-    while (size > 0) {
-      const ssize_t n = ::write(fd, p, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      p += n;
-      size -= static_cast<std::size_t>(n);
-    }
-    return true;
-  };
-  const bool written = writeAll(first, firstSize) && writeAll(second, secondSize) && ::fsync(fd) == 0;
-  const int writeErrno = errno;
-  if (::close(fd) != 0 || !written) {
-    ::unlink(temp.c_str());
-    return fmt::format("cannot write {}: {}", temp.string(), std::strerror(written ? errno : writeErrno));
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int renameErrno = errno;
-    ::unlink(temp.c_str());
-    return fmt::format("cannot rename {} to {}: {}", temp.string(), path.string(), std::strerror(renameErrno));
-  }
-  // The rename itself is durable once the folder is synced.
-  const int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return {};
-}
-
 std::string SaveCacheFile(const fs::path& path, std::uint64_t key, const NavMeshData& data) {
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  if (ec) return fmt::format("cannot create {}: {}", path.parent_path().string(), ec.message());
+  if (FileResult<> made = Files::MakeFolders(path.parent_path()); !made) return made.error;
   CacheHeader h{};
   std::memcpy(h.magic, kMagic, sizeof kMagic);
   h.version = kCacheVersion;
   h.key = key;
   h.dataSize = data.size();
   h.dataHash = XXH3_64bits(data.data(), data.size());
-  return WriteFileAtomically(path, &h, sizeof h, data.data(), data.size());
+  std::string bytes(sizeof h + data.size(), '\0');
+  std::memcpy(bytes.data(), &h, sizeof h);
+  std::memcpy(bytes.data() + sizeof h, data.data(), data.size());
+  return Files::WriteAtomic(path, bytes).error;
 }
 
 }  // namespace
@@ -126,10 +86,8 @@ std::uint64_t NavMeshCacheKey(const NavGeometry& geometry, const NavMeshBuildSet
   HashValue(state.get(), kCacheVersion);
   HashValue(state.get(), DT_NAVMESH_VERSION);
   // Field by field: the struct's padding is not part of the key.
-  const float settings[] = {s.cellSize,      s.cellHeight,    s.agentRadius,     s.agentHeight,
-                            s.agentMaxClimb, s.agentMaxSlope, s.minRegionArea,   s.mergeRegionArea,
-                            s.maxEdgeLength, s.maxEdgeError,  s.detailSampleDistance, s.detailMaxError};
-  HashValue(state.get(), settings);
+  boost::mp11::mp_for_each<boost::describe::describe_members<NavMeshBuildSettings, boost::describe::mod_public>>(
+      [&](auto member) { HashValue(state.get(), s.*member.pointer); });
   HashRange(state.get(), geometry.vertices);
   HashRange(state.get(), geometry.indices);
   HashRange(state.get(), geometry.walkable);
@@ -146,8 +104,7 @@ NavMeshLoad LoadOrBuildNavMesh(const fs::path& cacheFolder, const NavGeometry& g
   const fs::path path = NavMeshCachePath(cacheFolder, key);
   NavMeshLoad load;
 
-  std::error_code ec;
-  if (fs::exists(path, ec)) {
+  if (Files::Exists(path)) {
     if (progress) progress("load cache", 0.0f);
     NavMeshData data;
     std::string why = ReadCacheFile(path, key, &data);
