@@ -17,4 +17,5 @@ Quaternion LookRotation(Vector3 f, Vector3 up = {0,1,0});
 Quaternion FromToRotation(Vector3 a, Vector3 b);
 }
 namespace Vec { float SignedAngle(Vector3 a, Vector3 b, Vector3 axis); float Angle(Vector3 a, Vector3 b); }
+struct Ray { Vector3 origin{0.0f}; Vector3 direction{0, 0, 1}; Ray() = default; Ray(const Vector3& o, const Vector3& d) : origin(o), direction(glm::length(d) > 1e-5f ? glm::normalize(d) : Vector3(0.0f)) {} Vector3 GetPoint(float distance) const { return origin + direction * distance; } };
 }
