@@ -14,12 +14,6 @@ AssetCache<AudioClip>& cache() {
   return c;
 }
 
-std::string StemOf(std::string_view path) {
-  auto slash = path.find_last_of('/');
-  std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  return std::string(file.substr(0, file.find_last_of('.')));
-}
-
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
@@ -43,7 +37,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
       Log::Errorf("audio clip {}: the file ends early ({} of {} frames)", file, read, info.frames);
       return nullptr;
     }
-    auto clip = Create(StemOf(path), std::move(data), info.channels, info.samplerate);
+    auto clip = Create(Assets::NameOf(path), std::move(data), info.channels, info.samplerate);
     clip->path_ = std::string(path);
     return clip;
   });

@@ -25,8 +25,7 @@ std::shared_ptr<Material> Material::Load(std::string_view path) {
       return nullptr;
     }
     m->path_ = std::string(path);
-    std::string_view stem = path.substr(path.find_last_of('/') + 1);
-    m->name_ = std::string(stem.substr(0, stem.find_last_of('.')));
+    m->name_ = Assets::NameOf(path);
     return m;
   });
 }

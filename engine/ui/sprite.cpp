@@ -19,8 +19,7 @@ std::shared_ptr<Sprite> Sprite::Load(std::string_view path) {
     }
     auto sprite = std::make_shared<Sprite>();
     sprite->path_ = std::string(path);
-    std::string_view stem = path.substr(path.find_last_of('/') + 1);
-    sprite->name_ = std::string(stem.substr(0, stem.find_last_of('.')));
+    sprite->name_ = Assets::NameOf(path);
     sprite->width_ = w;
     sprite->height_ = h;
     return sprite;
