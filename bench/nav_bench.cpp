@@ -8,6 +8,7 @@
 #include "engine/nav/nav_mesh_cache.h"
 #include "engine/nav/nav_mesh_source.h"
 #include "engine/nav/nav_system.h"
+#include "bench/alloc_counter.h"
 #include "bench/ratio_reporter.h"
 
 #include <DetourCrowd.h>
@@ -73,15 +74,20 @@ void AgentComponentsStep(benchmark::State& state) {
     targets.push_back(spots[next++]);
     agents.back()->SetDestination(targets.back());
   }
+  long long allocations = 0;
   for (auto _ : state) {
-    nav.OnFixedStep(kStep);
-    for (int i = 0; i < n; ++i) {
-      if (agents[i]->hasPath() && Vec::Distance(agents[i]->transform().position(), targets[i]) > kRetargetDistance)
-        continue;
-      targets[i] = spots[next++ % spots.size()];
-      agents[i]->SetDestination(targets[i]);
-    }
+    allocations += AllocationsDuring([&] {
+      nav.OnFixedStep(kStep);
+      for (int i = 0; i < n; ++i) {
+        if (agents[i]->hasPath() && Vec::Distance(agents[i]->transform().position(), targets[i]) > kRetargetDistance)
+          continue;
+        targets[i] = spots[next++ % spots.size()];
+        agents[i]->SetDestination(targets[i]);
+      }
+    });
   }
+  state.counters["allocs_per_step"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
   fs::remove_all(TempCache("zs_bench_nav_agents"));
 }
 

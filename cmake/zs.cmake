@@ -42,10 +42,10 @@ function(zs_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${ZS_WARNINGS})
-  # A folder library named here is reached through zs_engine as well; linking
-  # it twice whole would define everything twice.
-  list(TRANSFORM ARGN REPLACE "^zs_engine_.*" "zs_engine")
-  target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock zs_test_support ${ARGN})
+  # Every test links the whole game and engine once: a folder library named
+  # twice on a link line, each time whole, would define everything twice.
+  list(FILTER ARGN EXCLUDE REGEX "^zs_")
+  target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock zs_test_support zs_game ${ARGN})
   zs_link_whole(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ZS_ASSETS=${PROJECT_SOURCE_DIR}/assets")

@@ -251,7 +251,7 @@ bool ValueStep(RefTarget& t, const std::string& step, std::string& error) {
         return true;
       }
     }
-    error = "a " + c.type->name + " has no '" + step + "'";
+    error = "a " + c.type->name() + " has no '" + step + "'";
     return false;
   }
   if (t.value) {

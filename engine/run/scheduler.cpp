@@ -20,8 +20,8 @@ Scheduler::Scheduler(World& world) : world_(world), previous_(g_scheduler) {
 
 Scheduler::~Scheduler() {
   world_.RemoveObserver(this);
-  for (RoutineState& s : states_)
-    if (s.inUse && s.handle) s.handle.destroy();
+  for (auto& s : states_)
+    if (s->inUse && s->handle) s->handle.destroy();
   g_scheduler = previous_;
 }
 
@@ -39,9 +39,9 @@ RoutineState& Scheduler::Allocate() {
     freeStates_.pop_back();
   } else {
     index = static_cast<std::uint32_t>(states_.size());
-    states_.emplace_back();
+    states_.push_back(std::make_unique<RoutineState>());
   }
-  RoutineState& s = states_[index];
+  RoutineState& s = *states_[index];
   std::uint32_t generation = s.generation;
   s = RoutineState{};
   s.index = index;
@@ -53,7 +53,7 @@ RoutineState& Scheduler::Allocate() {
 
 RoutineState* Scheduler::Resolve(std::uint32_t index, std::uint32_t generation) {
   if (index >= states_.size()) return nullptr;
-  RoutineState& s = states_[index];
+  RoutineState& s = *states_[index];
   return s.inUse && s.generation == generation ? &s : nullptr;
 }
 
@@ -130,6 +130,7 @@ void Scheduler::Finish(RoutineState& s, bool wakeNow) {
 void Scheduler::Stop(const RoutineRef& ref) {
   RoutineState* s = Resolve(ref.index_, ref.generation_);
   if (!s) return;
+  ++stops_;
   if (s->running) {
     s->stopped = true;  // ends when it next suspends or returns
     return;
@@ -146,6 +147,7 @@ void Scheduler::StopByName(Component& owner, std::string_view name) {
 }
 
 void Scheduler::StopAll(Component& owner) {
+  if (owner.routines_) ++stops_;
   for (RoutineState* s = owner.routines_; s;) {
     RoutineState* next = s->nextOfOwner;
     if (s->running)
@@ -191,7 +193,7 @@ void Scheduler::SuspendSeconds(Routine::Handle h, float seconds) {
   RoutineState& s = StateOf(h);
   s.wait = WaitKind::Seconds;
   s.queuedFrame = frame_;
-  PushTimed(Time::timeAsDouble() + seconds, s.index, s.generation, false, frame_);
+  PushTimed(Time::timeAsDouble() + seconds, &s, 0, s.generation, frame_);
 }
 
 void Scheduler::SuspendCondition(Routine::Handle h, bool (*test)(void*), void* self) {
@@ -223,10 +225,9 @@ bool Scheduler::SuspendOnRef(Routine::Handle waiter, const RoutineRef& target) {
 
 // ---- Timed entries ----
 
-void Scheduler::PushTimed(double due, std::uint32_t index, std::uint32_t generation, bool isInvoke,
+void Scheduler::PushTimed(double due, RoutineState* routine, std::uint32_t index, std::uint32_t generation,
                           std::int64_t queuedFrame) {
-  heap_.push_back({due, sequence_++, queuedFrame, index, generation, isInvoke});
-  std::push_heap(heap_.begin(), heap_.end(), TimedLater{});
+  timed_.Push({due, sequence_++, queuedFrame, routine, index, generation, routine == nullptr});
 }
 
 void Scheduler::Invoke(Component& target, std::string_view method, float delaySeconds, float repeatSeconds) {
@@ -250,11 +251,12 @@ void Scheduler::Invoke(Component& target, std::string_view method, float delaySe
   r.repeat = repeatSeconds;
   r.inUse = true;
   // A call asked for while timed calls fire waits for the next frame.
-  PushTimed(Time::timeAsDouble() + std::max(0.0f, delaySeconds), index, r.generation, true,
+  PushTimed(Time::timeAsDouble() + std::max(0.0f, delaySeconds), nullptr, index, r.generation,
             firingTimed_ ? frame_ : frame_ - 1);
 }
 
 void Scheduler::CancelInvoke(Component& target, std::string_view method) {
+  ++stops_;
   for (std::uint32_t i = 0; i < invokes_.size(); ++i) {
     InvokeRecord& r = invokes_[i];
     if (r.inUse && r.target.get() == &target && (method.empty() || r.op->name == method)) {
@@ -282,7 +284,7 @@ void Scheduler::FireInvoke(std::uint32_t index, double now) {
   }
   const OpInfo* op = r.op;
   if (r.repeat > 0) {
-    PushTimed(now + r.repeat, index, r.generation, true, frame_);
+    PushTimed(now + r.repeat, nullptr, index, r.generation, frame_);
   } else {
     r.inUse = false;
     ++r.generation;
@@ -317,28 +319,26 @@ void Scheduler::RunList(std::vector<RoutineRef>& list, WaitKind kind, bool onlyE
 void Scheduler::RunDue(double now) {
   RunList(nextFrame_, WaitKind::NextFrame, true);
   RunList(conditions_, WaitKind::Condition, true);
+  // Waits begun this frame are first looked at in the next one.
+  auto ready = [this](const TimedEntry& e) { return e.queuedFrame < frame_; };
+  auto stale = [this](const TimedEntry& e) {
+    if (e.isInvoke) return e.index >= invokes_.size() || !invokes_[e.index].inUse || invokes_[e.index].generation != e.generation;
+    const RoutineState* s = e.routine;
+    return !s->inUse || s->generation != e.generation || s->wait != WaitKind::Seconds;
+  };
+  due_.clear();
+  timed_.TakeDue(now, ready, stale, due_);
   firingTimed_ = true;
-  while (!heap_.empty() && heap_.front().due <= now + kDueTolerance) {
-    std::pop_heap(heap_.begin(), heap_.end(), TimedLater{});
-    Timed t = heap_.back();
-    heap_.pop_back();
-    if (t.queuedFrame >= frame_) {
-      deferred_.push_back(t);
-      continue;
-    }
-    if (t.isInvoke) {
-      if (t.index < invokes_.size() && invokes_[t.index].inUse && invokes_[t.index].generation == t.generation)
-        FireInvoke(t.index, now);
-    } else if (RoutineState* s = Resolve(t.index, t.generation); s && s->wait == WaitKind::Seconds) {
-      Resume(*s);
-    }
+  std::uint64_t stopsBefore = stops_;
+  for (const TimedEntry& t : due_) {
+    if (stops_ != stopsBefore && stale(t)) continue;  // stopped or cancelled by an earlier one of this frame
+    if (t.isInvoke)
+      FireInvoke(t.index, now);
+    else
+      Resume(*t.routine);
   }
   firingTimed_ = false;
-  for (const Timed& t : deferred_) {
-    heap_.push_back(t);
-    std::push_heap(heap_.begin(), heap_.end(), TimedLater{});
-  }
-  deferred_.clear();
+  due_.clear();
 }
 
 void Scheduler::RunEndOfFrame() { RunList(endOfFrame_, WaitKind::EndOfFrame, false); }

@@ -6,9 +6,10 @@
 // (end-of-frame waits: at the end of F; physics waits: after the next step).
 
 #include "engine/run/routine.h"
+#include "engine/run/timer_wheel.h"
 #include "engine/scene/world.h"
 
-#include <deque>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -72,19 +73,6 @@ class Scheduler : public WorldObserver {
   void OnComponentRemoved(Component& c) override;
 
  private:
-  struct Timed {
-    double due;
-    std::uint64_t sequence;
-    std::int64_t queuedFrame;
-    std::uint32_t index;       // routine state or invoke record
-    std::uint32_t generation;
-    bool isInvoke;
-  };
-  struct TimedLater {
-    bool operator()(const Timed& a, const Timed& b) const {
-      return a.due != b.due ? a.due > b.due : a.sequence > b.sequence;
-    }
-  };
   struct InvokeRecord {
     Ref<Component> target;
     const OpInfo* op = nullptr;
@@ -96,25 +84,27 @@ class Scheduler : public WorldObserver {
   RoutineState& Allocate();
   void Resume(RoutineState& s);
   void Finish(RoutineState& s, bool wakeNow);
-  void PushTimed(double due, std::uint32_t index, std::uint32_t generation, bool isInvoke, std::int64_t queuedFrame);
+  void PushTimed(double due, RoutineState* routine, std::uint32_t index, std::uint32_t generation,
+                 std::int64_t queuedFrame);
   void FireInvoke(std::uint32_t index, double now);
   RoutineState* Resolve(std::uint32_t index, std::uint32_t generation);
   void RunList(std::vector<RoutineRef>& list, WaitKind kind, bool onlyEarlierFrames);
   static RoutineState& StateOf(Routine::Handle h) { return *h.promise().state; }
 
   World& world_;
-  std::deque<RoutineState> states_;
+  std::vector<std::unique_ptr<RoutineState>> states_;  // never shrinks: routines keep pointers
   std::vector<std::uint32_t> freeStates_;
   std::vector<InvokeRecord> invokes_;
   std::vector<std::uint32_t> freeInvokes_;
-  std::vector<Timed> heap_;
-  std::vector<Timed> deferred_;
+  TimerWheel timed_;
+  std::vector<TimedEntry> due_;
   std::vector<RoutineRef> nextFrame_, endOfFrame_, fixedStep_, conditions_;
   std::vector<RoutineRef> swap_;
   std::uint64_t sequence_ = 0;
   std::int64_t frame_ = 0;
   std::size_t live_ = 0;
   bool firingTimed_ = false;
+  std::uint64_t stops_ = 0;  // counts stops and cancels, so that due entries are rechecked only after one
   Scheduler* previous_ = nullptr;
 };
 

@@ -64,7 +64,9 @@ struct Cursor {
 };
 
 struct ValueType {
-  std::string name;  // for errors: "int", "list of float", "reference to Text"
+  // For errors: "int", "list of float", "reference to Text". A function, so that
+  // a type whose fields refer to itself can be described while it is built.
+  std::string (*name)() = nullptr;
   void (*toJson)(const void* value, Json& out) = nullptr;
   bool (*fromJson)(void* value, const Json& in, ReadContext& ctx) = nullptr;
   void (*copy)(void* dst, const void* src) = nullptr;
@@ -106,7 +108,7 @@ concept CodecMembers = requires(T& v, std::string_view n) { Codec<T>::Member(v, 
 template <class T>
 ValueType MakeValueType() {
   ValueType vt;
-  vt.name = Codec<T>::Name();
+  vt.name = &Codec<T>::Name;
   vt.toJson = [](const void* v, Json& out) { Codec<T>::ToJson(*static_cast<const T*>(v), out); };
   vt.fromJson = [](void* v, const Json& in, ReadContext& ctx) {
     return Codec<T>::FromJson(*static_cast<T*>(v), in, ctx);

@@ -1,3 +1,4 @@
+#include "engine/scene/scene_manager.h"
 #include "tests/support/recorder.h"
 
 #include <gmock/gmock.h>
@@ -161,6 +162,78 @@ TEST_F(Lifecycle, MessagesReachEveryComponentWithTheOperation) {
   a.SendMessage("Ping");
   a.SendMessage("NobodyHasThis");
   EXPECT_THAT(Calls(), ElementsAre("a:Ping", "a:Ping"));
+}
+
+}  // namespace
+}  // namespace zs::test
+
+namespace zs::test {
+namespace {
+
+// Asks for a scene load from its Update, as game code does.
+class Loader : public Behaviour {
+  ZS_COMPONENT(Loader)
+  void Update() override {
+    if (!asked) SceneManager::LoadScene("level_end");
+    asked = true;
+    Calls().push_back("Loader:Update in " + SceneManager::ActiveSceneName());
+  }
+  bool asked = false;
+  BOOST_DESCRIBE_CLASS(Loader, (), (asked), (), ())
+};
+ZS_REGISTER_COMPONENT(Loader)
+
+class Flow : public ::testing::Test {
+ protected:
+  void SetUp() override { Calls().clear(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60);
+  }
+  Engine engine;
+};
+
+TEST_F(Flow, ASceneLoadHappensAtTheEndOfTheFrame) {
+  std::string error;
+  ASSERT_TRUE(engine.LoadSceneAndStart("main_menu", error)) << error;
+  GameObject& go = *new GameObject("loader");
+  go.AddComponent<Loader>();
+  GameObject& kept = *new GameObject("kept");
+  kept.AddComponent<Recorder>();
+  DontDestroyOnLoad(kept);
+  Ref<GameObject> loaderRef(go);
+  Calls().clear();
+  Frames(1);
+  // The whole frame ran in the old scene; the load came after it.
+  EXPECT_THAT(Only("Loader"), ElementsAre("Loader:Update in main_menu"));
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "level_end");
+  EXPECT_FALSE(loaderRef);
+  EXPECT_NE(GameObject::Find("kept"), nullptr);
+  EXPECT_TRUE(Only("kept:OnDisable").empty());
+}
+
+TEST_F(Flow, TimeScaleZeroStopsPhysicsStepsAndTimedCalls) {
+  GameObject& go = *new GameObject("r");
+  Recorder& r = go.AddComponent<Recorder>();
+  Time::set_timeScale(0);
+  Frames(1);
+  Scheduler::Current().Invoke(r, "Count", 0.1f);
+  Frames(120);
+  EXPECT_TRUE(Only("FixedUpdate").empty());
+  EXPECT_EQ(r.counter, 0);
+  Time::set_timeScale(1);
+  Frames(7);
+  EXPECT_EQ(r.counter, 1);
+  EXPECT_EQ(Only("FixedUpdate").size(), 5u);  // 7/60 s holds five 0.02 s steps
+}
+
+TEST_F(Flow, PhysicsStepsSeeTheStepLengthAsFrameTime) {
+  GameObject& go = *new GameObject("r");
+  go.AddComponent<Recorder>();
+  Time::set_timeScale(0.5f);
+  Frames(60);  // half a second of game time: 25 steps
+  EXPECT_EQ(Only("FixedUpdate").size(), 25u);
+  EXPECT_FLOAT_EQ(Time::deltaTime(), 0.5f / 60);
+  Time::set_timeScale(1);
 }
 
 }  // namespace

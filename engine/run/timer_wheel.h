@@ -1,0 +1,101 @@
+#pragma once
+// Due times of waiting routines and timed calls, in a wheel of short time
+// slots: adding is constant time, and a frame looks only at the slots its
+// time passed, so a frame in which nothing is due costs next to nothing
+// however many routines wait. Entries due in one frame come out in due
+// order (then in the order they were added).
+
+#include <cstdint>
+#include <vector>
+
+namespace zs {
+
+struct RoutineState;
+
+struct TimedEntry {
+  double due;  // game seconds
+  std::uint64_t sequence;
+  std::int64_t queuedFrame;
+  RoutineState* routine;  // a waiting routine, or
+  std::uint32_t index;    // a timed-call record
+  std::uint32_t generation;
+  bool isInvoke;
+};
+
+class TimerWheel {
+ public:
+  static constexpr std::size_t kSlots = 4096;
+  static constexpr double kSlotSeconds = 1.0 / 256;  // the wheel turns once in 16 s
+
+  TimerWheel() : head_(kSlots, kNone), tail_(kSlots, kNone) {}
+
+  void Push(const TimedEntry& e);
+  // Moves into `out` every entry due by `now` for which `ready` holds, in due
+  // order; drops entries for which `stale` holds (stopped routines,
+  // cancelled calls) wherever it looks.
+  template <class Ready, class Stale>
+  void TakeDue(double now, Ready&& ready, Stale&& stale, std::vector<TimedEntry>& out);
+  std::size_t size() const { return count_; }
+
+ private:
+  static std::int64_t SlotOf(double t) { return static_cast<std::int64_t>(t / kSlotSeconds); }
+  static void SortByDue(std::vector<TimedEntry>& v, std::size_t from);
+
+  // Slots are lists threaded through one pool of nodes, so that no slot keeps
+  // memory of its own after a busy moment.
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+  struct Node {
+    TimedEntry entry;
+    std::uint32_t next;
+  };
+  void Release(std::uint32_t node) {
+    nodes_[node].next = free_;
+    free_ = node;
+  }
+  std::vector<Node> nodes_;
+  std::uint32_t free_ = kNone;
+  std::vector<std::uint32_t> head_, tail_;
+  std::int64_t firstOpen_ = 0;  // every slot before this one lies wholly in the past
+  std::size_t count_ = 0;
+};
+
+template <class Ready, class Stale>
+void TimerWheel::TakeDue(double now, Ready&& ready, Stale&& stale, std::vector<TimedEntry>& out) {
+  constexpr double kTolerance = 1e-6;
+  std::int64_t last = SlotOf(now + kTolerance);
+  std::int64_t first = firstOpen_;
+  // A jump of more than a turn looks at every slot once.
+  if (last - first >= static_cast<std::int64_t>(kSlots)) first = last - static_cast<std::int64_t>(kSlots) + 1;
+  std::size_t start = out.size();
+  for (std::int64_t s = first; s <= last; ++s) {
+    std::size_t slot = static_cast<std::size_t>(s) % kSlots;
+    std::uint32_t node = head_[slot], keptHead = kNone, keptTail = kNone;
+    while (node != kNone) {
+      std::uint32_t next = nodes_[node].next;
+      const TimedEntry& e = nodes_[node].entry;
+      if (stale(e)) {
+        --count_;
+        Release(node);
+      } else if (e.due <= now + kTolerance && ready(e)) {
+        out.push_back(e);
+        --count_;
+        Release(node);
+      } else {
+        nodes_[node].next = kNone;
+        if (keptTail == kNone)
+          keptHead = node;
+        else
+          nodes_[keptTail].next = node;
+        keptTail = node;
+      }
+      node = next;
+    }
+    head_[slot] = keptHead;
+    tail_[slot] = keptTail;
+  }
+  // The last slot may still receive entries due later in it; it stays open.
+  firstOpen_ = last;
+  SortByDue(out, start);
+}
+
+}  // namespace zs
