@@ -114,17 +114,27 @@ void PhysicsWorld::State::RebuildBody(std::uint32_t slot) {
 void PhysicsWorld::State::UpdateMass(BodyRecord& b) {
   BodyObject& o = *b.object;
   if (b.kinematic) {
+    // Massless, which Bullet also marks static: the steps' body loops skip it.
     o.setMassProps(0, btVector3(0, 0, 0));
-    // Bullet marks massless bodies static; a kinematic one must stay among the moving ones.
-    o.setCollisionFlags((o.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
-                        btCollisionObject::CF_KINEMATIC_OBJECT);
+    o.setCollisionFlags(o.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
   } else {
     btVector3 inertia(0, 0, 0);
     if (o.getCollisionShape() != &emptyShape) o.getCollisionShape()->calculateLocalInertia(b.mass, inertia);
+    o.setCollisionFlags(o.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     o.setMassProps(b.mass, inertia);
   }
   o.updateInertiaTensor();
   UpdateGravity(b);
+}
+
+void PhysicsWorld::State::AddToWorld(BodyRecord& b, int group, int mask) {
+  BodyObject& o = *b.object;
+  world.addRigidBody(&o, group, mask);
+  if (b.kinematic)
+    o.forceActivationState(DISABLE_DEACTIVATION);  // moved from outside, never asleep
+  else
+    o.forceActivationState(ACTIVE_TAG);
+  o.activate(true);
 }
 
 void PhysicsWorld::State::UpdateGravity(BodyRecord& b) {
@@ -156,16 +166,14 @@ BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
   BodyId id = s.bodies.Insert(std::move(rec));
   BodyRecord& b = *s.bodies.Get(id);
   BodyObject& o = *b.object;
-  o.info = {&s, b.kinematic ? Motion::Kinematic : Motion::Dynamic, false, static_cast<std::int32_t>(id.index)};
+  o.info = {&s, false, static_cast<std::int32_t>(id.index)};
   o.setUserPointer(&o.info);
   o.setFlags(o.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-  o.setCollisionFlags(btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK |
-                      (b.kinematic ? btCollisionObject::CF_KINEMATIC_OBJECT : 0));
+  o.setCollisionFlags(btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
   o.setAngularFactor(Factors(b.freezeRotation));
-  s.world.addRigidBody(&o, 0, 0);  // no colliders yet: no layers
-  if (b.kinematic) o.forceActivationState(DISABLE_DEACTIVATION);
   s.UpdateMass(b);
   s.UpdateDamping(b);
+  s.AddToWorld(b, 0, 0);  // no colliders yet: no layers
   return id;
 }
 
@@ -192,6 +200,7 @@ void PhysicsWorld::DestroyBody(BodyId body) {
     c.pose = ToPose(ToBt(pose) * ToBt(c.pose));
     c.body = -1;
   }
+  if (b->movedIn == s.movedRound) std::erase(s.movedBodies, body.index);
   s.world.removeRigidBody(b->object.get());
   s.bodies.Erase(body);
   for (std::uint32_t slot : left) s.Link(slot);
@@ -226,8 +235,11 @@ void PhysicsWorld::MoveKinematic(BodyId body, const Pose& pose) {
   }
   // Bullet turns the way from the last step's pose to this one into velocity.
   b->object->setWorldTransform(ToBt(pose) * b->frame);
-  s.world.updateSingleAabb(b->object.get());
-  s.MoveSatellites(*b);
+  s.MoveSatellites(*b, false);
+  if (b->movedIn != s.movedRound) {
+    b->movedIn = s.movedRound;
+    s.movedBodies.push_back(body.index);
+  }
 }
 
 Vector3 PhysicsWorld::WorldCentreOfMass(BodyId body) const {
@@ -306,29 +318,14 @@ void PhysicsWorld::SetKinematic(BodyId body, bool kinematic) {
   if (!b || b->kinematic == kinematic) return;
   b->kinematic = kinematic;
   BodyObject& o = *b->object;
-  Motion motion = kinematic ? Motion::Kinematic : Motion::Dynamic;
-  o.info.motion = motion;
-  if (kinematic) {
-    o.setInterpolationWorldTransform(o.getWorldTransform());  // starts at rest
-    o.forceActivationState(DISABLE_DEACTIVATION);
-  } else {
-    o.setCollisionFlags(o.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-    o.forceActivationState(ACTIVE_TAG);
-  }
+  // Bullet sorts bodies into moving and not when they are added: out and in
+  // again, which also renews the pairs that come or go with the motion.
+  btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  int group = proxy->m_collisionFilterGroup, mask = proxy->m_collisionFilterMask;
+  s.world.removeRigidBody(&o);
+  if (kinematic) o.setInterpolationWorldTransform(o.getWorldTransform());  // starts at rest
   s.UpdateMass(*b);
-  // Pairs with static and kinematic objects come or go with the motion.
-  auto refilter = [&](btCollisionObject* object) {
-    btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-    s.Refilter(object, std::bit_cast<std::uint32_t>(proxy->m_collisionFilterGroup),
-               std::bit_cast<std::uint32_t>(proxy->m_collisionFilterMask));
-  };
-  refilter(&o);
-  for (std::uint32_t slot : b->colliders) {
-    ColliderRecord& c = *s.colliders.At(slot);
-    if (c.placement != Placement::Satellite) continue;
-    c.object->info.motion = motion;
-    refilter(c.object.get());
-  }
+  s.AddToWorld(*b, group, mask);
 }
 
 bool PhysicsWorld::UseGravity(BodyId body) const {

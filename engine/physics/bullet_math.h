@@ -6,6 +6,8 @@
 
 #include <LinearMath/btTransform.h>
 
+#include <cmath>
+
 namespace zs::physics {
 
 inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
@@ -15,8 +17,9 @@ inline Quaternion ToQuat(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q
 
 inline btTransform ToBt(const Pose& p) {
   btQuaternion q = ToBt(p.rotation);
-  btScalar length = q.length();
-  q = length > btScalar(1e-6) ? q / length : btQuaternion::getIdentity();
+  btScalar length2 = q.length2();
+  if (std::fabs(length2 - 1) > btScalar(1e-4))  // game code may hand in unnormalised turns
+    q = length2 > btScalar(1e-12) ? q / std::sqrt(length2) : btQuaternion::getIdentity();
   return btTransform(q, ToBt(p.position));
 }
 inline Pose ToPose(const btTransform& t) { return {ToVec(t.getOrigin()), ToQuat(t.getRotation())}; }

@@ -75,7 +75,7 @@ void PhysicsWorld::State::Link(std::uint32_t slot) {
                  "make it convex or the body kinematic");
   if (!c.object) c.object = std::make_unique<ColliderObject>();
   ColliderObject& o = *c.object;
-  o.info = {this, b ? (b->kinematic ? Motion::Kinematic : Motion::Dynamic) : Motion::Static, c.trigger, c.body};
+  o.info = {this, c.trigger, c.body};
   o.setUserPointer(&o.info);
   o.setCollisionShape(c.bullet.bullet());
   o.setCollisionFlags(btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK |
@@ -87,7 +87,7 @@ void PhysicsWorld::State::Link(std::uint32_t slot) {
   if (b) {
     // Satellites follow their body and look for contacts every step.
     o.forceActivationState(DISABLE_DEACTIVATION);
-    ++b->satellites;
+    if (b->satellites++ == 0) satelliteBodies.push_back(static_cast<std::uint32_t>(c.body));
   } else {
     o.forceActivationState(ISLAND_SLEEPING);
     Wake(&o);
@@ -101,19 +101,35 @@ void PhysicsWorld::State::Unlink(std::uint32_t slot) {
   switch (was) {
     case Placement::Unlinked: return;
     case Placement::BodyShape: RebuildBody(static_cast<std::uint32_t>(c.body)); return;
-    case Placement::Satellite: --bodies.At(static_cast<std::uint32_t>(c.body))->satellites; break;
+    case Placement::Satellite:
+      if (--bodies.At(static_cast<std::uint32_t>(c.body))->satellites == 0)
+        std::erase(satelliteBodies, static_cast<std::uint32_t>(c.body));
+      break;
     case Placement::Standalone: std::erase(awakeStatics, c.object.get()); break;
   }
   world.removeCollisionObject(c.object.get());
 }
 
-void PhysicsWorld::State::MoveSatellites(BodyRecord& b) {
+void PhysicsWorld::State::MoveSatellites(BodyRecord& b, bool boxes) {
+  if (b.satellites == 0) return;
   for (std::uint32_t slot : b.colliders) {
     ColliderRecord& c = *colliders.At(slot);
     if (c.placement != Placement::Satellite) continue;
     c.object->setWorldTransform(ColliderWorld(c));
-    world.updateSingleAabb(c.object.get());
+    if (boxes) world.updateSingleAabb(c.object.get());
   }
+}
+
+void PhysicsWorld::State::RefreshMovedBoxes() {
+  if (movedBodies.empty()) return;
+  for (std::uint32_t slot : movedBodies) {
+    BodyRecord& b = *bodies.At(slot);
+    world.updateSingleAabb(b.object.get());
+    for (std::uint32_t c : b.colliders)
+      if (colliders.At(c)->placement == Placement::Satellite) world.updateSingleAabb(colliders.At(c)->object.get());
+  }
+  movedBodies.clear();
+  ++movedRound;
 }
 
 void PhysicsWorld::State::Refilter(btCollisionObject* object, std::uint32_t group, std::uint32_t mask) {

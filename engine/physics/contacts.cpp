@@ -91,13 +91,19 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
     return false;
   const auto* o0 = static_cast<const btCollisionObject*>(p0->m_clientObject);
   const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
+  // Most pairs end on the flags alone (the hot case: kinematic bodies moving over static ground).
+  constexpr int kStill = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT;
+  int f0 = o0->getCollisionFlags(), f1 = o1->getCollisionFlags();
+  if ((f0 & kStill) && (f1 & kStill)) {
+    // Kinematic and static solids do not touch each other (nothing would respond); triggers see them.
+    if (!((f0 | f1) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+    if ((f0 & kStill) == btCollisionObject::CF_STATIC_OBJECT && (f1 & kStill) == btCollisionObject::CF_STATIC_OBJECT)
+      return false;  // static with static
+  }
   const ObjectInfo* a = InfoOf(o0);
   const ObjectInfo* b = InfoOf(o1);
   if (!a || !b) return true;
-  if (a->motion == Motion::Static && b->motion == Motion::Static) return false;
   if (a->body >= 0 && a->body == b->body) return false;
-  // Kinematic and static solids do not touch each other (nothing would respond); triggers see them.
-  if (a->motion != Motion::Dynamic && b->motion != Motion::Dynamic && !a->trigger && !b->trigger) return false;
   int ca = state.SlotOfObject(o0, -1), cb = state.SlotOfObject(o1, -1);
   return ca < 0 || cb < 0 || state.CollidersCollide(ca, cb);
 }

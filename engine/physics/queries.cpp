@@ -27,6 +27,9 @@ bool Segment(Vector3 origin, Vector3 direction, float maxDistance, btVector3& un
 }
 
 struct Filter {
+  // Every query starts here, so that it sees bodies where they were last put.
+  Filter(State& s, QueryFilter f) : state(s), filter(f) { s.RefreshMovedBoxes(); }
+
   State& state;
   QueryFilter filter;
 

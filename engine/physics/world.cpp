@@ -143,10 +143,13 @@ void PhysicsWorld::Step(float seconds) {
     s.bodies.ForEach([&](std::uint32_t, BodyRecord& b) { s.UpdateDamping(b); });
   }
   s.ForgetStaleTriggerPoints();
+  s.movedBodies.clear();  // the step renews their boxes
+  ++s.movedRound;
   s.world.stepSimulation(seconds, 0);
-  s.bodies.ForEach([&](std::uint32_t, BodyRecord& b) {
-    if (b.satellites > 0 && b.object->isActive()) s.MoveSatellites(b);
-  });
+  for (std::uint32_t slot : s.satelliteBodies) {
+    BodyRecord& b = *s.bodies.At(slot);
+    if (b.object->isActive()) s.MoveSatellites(b);
+  }
   for (btCollisionObject* o : s.awakeStatics) o->forceActivationState(ISLAND_SLEEPING);
   s.awakeStatics.clear();
   s.CollectTouches();

@@ -22,12 +22,10 @@
 
 namespace zs::physics {
 
-enum class Motion : std::uint8_t { Static, Kinematic, Dynamic };
-
-// What the pair filter and the queries need to know of a Bullet object.
+// What the pair filter and the queries need to know of a Bullet object
+// beyond its flags (static, kinematic, no contact response).
 struct ObjectInfo {
   PhysicsWorld::State* world = nullptr;
-  Motion motion = Motion::Static;
   bool trigger = false;
   std::int32_t body = -1;  // body slot, or -1
 };
@@ -74,6 +72,7 @@ struct BodyRecord {
   std::uint64_t userId = 0;
   std::vector<std::uint32_t> colliders;  // attached collider slots
   int satellites = 0;
+  std::uint32_t movedIn = 0;  // the movedRound it was listed in
 };
 
 struct JointRecord {
@@ -126,6 +125,11 @@ struct PhysicsWorld::State {
 
   // ---- Per step ----
   std::vector<btCollisionObject*> awakeStatics;  // static objects active until the next step ends
+  // Kinematic bodies moved with stale broadphase boxes: the step renews those
+  // boxes anyway, so queries renew them only when they come first.
+  std::vector<std::uint32_t> movedBodies;
+  std::uint32_t movedRound = 1;  // moves on whenever movedBodies empties
+  std::vector<std::uint32_t> satelliteBodies;  // bodies with satellites to carry after a step
   std::vector<TouchPair> touches, previousTouches;
   std::vector<ContactEvent> events;
 
@@ -144,7 +148,10 @@ struct PhysicsWorld::State {
   void Link(std::uint32_t slot);
   void Unlink(std::uint32_t slot);
   btTransform ColliderWorld(const ColliderRecord& c);  // placement of the shape itself
-  void MoveSatellites(BodyRecord& b);
+  // Puts a body's satellites where it is now; `boxes` refreshes their broadphase boxes too.
+  void MoveSatellites(BodyRecord& b, bool boxes = true);
+  // Broadphase boxes of kinematic bodies moved since the last step or query.
+  void RefreshMovedBoxes();
   // Re-runs the pair filter for an object (its layers or motion changed).
   void Refilter(btCollisionObject* object, std::uint32_t group, std::uint32_t mask);
   void Wake(btCollisionObject* object);  // a body wakes; a static object stays active for the next step
@@ -153,6 +160,7 @@ struct PhysicsWorld::State {
   // ---- Bodies (bodies.cpp) ----
   Pose BodyPose(const BodyRecord& b) const;
   void RebuildBody(std::uint32_t slot);
+  void AddToWorld(BodyRecord& b, int group, int mask);
   void UpdateMass(BodyRecord& b);
   void UpdateGravity(BodyRecord& b);
   void UpdateDamping(BodyRecord& b);
