@@ -15,15 +15,7 @@
 #include <string>
 #include <vector>
 
-// Every heap allocation of the process is counted.
-static std::atomic<long long> g_allocations{0};
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/alloc_counter.h"
 
 namespace zs {
 namespace {
@@ -75,11 +67,7 @@ void WholeFrameWith10kSleepingRoutines(benchmark::State& state) {
   for (int i = 0; i < kCount; ++i) s.StartCoroutine(s.Sleep(1e6f));
   engine.Frame(1.0f / 60);
   long long allocations = 0;
-  for (auto _ : state) {
-    long long before = g_allocations;
-    engine.Frame(1.0f / 60);
-    allocations += g_allocations - before;
-  }
+  for (auto _ : state) allocations += AllocationsDuring([&] { engine.Frame(1.0f / 60); });
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
   Time::set_fixedDeltaTime(0.02f);
@@ -117,10 +105,10 @@ void StartAndEndRoutinesSteadyState(benchmark::State& state) {
   engine.Frame(1.0f / 60);
   long long allocations = 0;
   for (auto _ : state) {
-    long long before = g_allocations;
-    for (int i = 0; i < 1000; ++i) s.StartCoroutine(s.Once());
-    engine.Frame(1.0f / 60);
-    allocations += g_allocations - before;
+    allocations += AllocationsDuring([&] {
+      for (int i = 0; i < 1000; ++i) s.StartCoroutine(s.Once());
+      engine.Frame(1.0f / 60);
+    });
   }
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
