@@ -10,7 +10,6 @@
 namespace zs {
 namespace {
 Scheduler* g_scheduler = nullptr;
-constexpr double kDueTolerance = 1e-6;
 }  // namespace
 
 Scheduler::Scheduler(World& world) : world_(world), previous_(g_scheduler) {
