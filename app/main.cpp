@@ -2,10 +2,13 @@
 // end lands) it simulates the game with a fixed frame time; under --console
 // or --script the automation console drives it.
 
+#include "engine/audio/audio_system.h"
 #include "engine/automation/console.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/nav/nav_system.h"
 #include "engine/platform/platform.h"
+#include "engine/render/screen.h"
 #include "engine/run/engine.h"
 
 #include <CLI/CLI.hpp>
@@ -31,9 +34,17 @@ struct Options {
 };
 
 int Run(const Options& o) {
+  int width = 0, height = 0;
+  if (!zs::Screen::ParseSize(o.screen, width, height)) {
+    zs::Log::Errorf("--screen wants WxH, got '{}'", o.screen);
+    return 2;
+  }
+  zs::Screen::SetResolution(width, height);
   zs::Engine engine;
   zs::Platform platform({o.dataDir, o.configFile, o.timeZone});
   engine.AddSystem(&platform);
+  zs::AudioSystem audio(engine);
+  zs::NavSystem navigation(engine, platform.paths().DataDir() / "navmesh");
   zs::Log::OpenFile((platform.paths().DataDir() / "zshooter.log").string());
 
   std::uint32_t seed = o.seed ? *o.seed : zs::Random::SeedFromTime();

@@ -5,6 +5,7 @@
 #include "engine/run/controls.h"
 #include "engine/scene/object_path.h"
 #include "engine/scene/scene_file.h"
+#include "engine/ui/ui.h"
 
 #include <chrono>
 #include <cmath>
@@ -284,6 +285,16 @@ void Console::AddBuiltins() {
     Json result = t.op->invoke(*t.component, args, ctx);
     if (!ctx.error.empty()) return ConsoleReply::Bad(t.op->name + ": " + ctx.error);
     return ConsoleReply::Value(result);
+  });
+
+  AddCommand("click", [readRef](Console&, std::string_view rest) {
+    std::string_view ref = NextWord(rest);
+    RefTarget t;
+    std::string error = readRef(ref, t);
+    if (!error.empty()) return ConsoleReply::Bad(error);
+    GameObject* go = t.object ? t.object : (t.component ? &t.component->gameObject() : nullptr);
+    if (!go) return ConsoleReply::Bad(std::string(ref) + " is no object");
+    return ConsoleReply::Value(UI::Click(*go));
   });
 
   AddCommand("expect", [readRef](Console&, std::string_view rest) {

@@ -20,4 +20,9 @@ std::string PathOf(std::string_view relative) {
   return root() + "/" + std::string(relative);
 }
 
+std::string NameOf(std::string_view path) {
+  std::string_view file = path.substr(path.find_last_of('/') + 1);  // npos + 1 is 0
+  return std::string(file.substr(0, file.find_last_of('.')));
+}
+
 }  // namespace zs::Assets

@@ -12,5 +12,7 @@ const std::string& Root();
 void SetRoot(std::string root);
 // Root()/relative; an absolute path is returned unchanged.
 std::string PathOf(std::string_view relative);
+// The file's name without its folders and extension: "audio/shot.wav" → "shot".
+std::string NameOf(std::string_view path);
 
 }  // namespace zs::Assets

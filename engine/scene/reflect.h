@@ -12,7 +12,7 @@
 // Public data members become fields, public static data members class-wide
 // values, public member functions operations callable by name (not overloaded).
 // List a reflected component base in the bases of BOOST_DESCRIBE_CLASS.
-// An optional `static void Reflect(TypeInfo&)` adds computed properties.
+// An optional `static void Reflect(TypeInfo&)` adds computed properties (AddProperty below).
 
 #include "engine/scene/type_info.h"
 #include "engine/scene/value_type.h"
@@ -140,6 +140,13 @@ struct OpCaller<R (C::*)(A...)> : OpCallerImpl<C, R, C, A...> {};
 template <class C, class R, class... A>
 struct OpCaller<R (C::*)(A...) const> : OpCallerImpl<C, R, const C, A...> {};
 
+template <class M>
+struct MemberClass;
+template <class C, class R>
+struct MemberClass<R (C::*)() const> {
+  using type = C;
+};
+
 constexpr std::string_view ShortName(std::string_view qualified) {
   auto pos = qualified.rfind("::");
   return pos == std::string_view::npos ? qualified : qualified.substr(pos + 2);
@@ -191,4 +198,31 @@ TypeInfo BuildTypeInfo(std::string_view qualifiedName) {
 }
 
 }  // namespace detail
+
+// Adds a computed property for scene files, copies and the console, read
+// through a const getter and, when given, written through a setter:
+//   static void Reflect(TypeInfo& t) { AddProperty<&Image::fillAmount, &Image::set_fillAmount>(t, "fillAmount"); }
+template <auto Get, auto Set = nullptr>
+void AddProperty(TypeInfo& info, std::string name) {
+  using Getter = decltype(Get);
+  using C = typename detail::MemberClass<Getter>::type;
+  using V = std::remove_cvref_t<std::invoke_result_t<Getter, const C&>>;
+  FieldInfo f;
+  f.name = std::move(name);
+  f.type = &ValueTypeOf<V>();
+  f.get = [](const Component& c) {
+    Json out;
+    Codec<V>::ToJson((static_cast<const C&>(c).*Get)(), out);
+    return out;
+  };
+  if constexpr (!std::is_null_pointer_v<decltype(Set)>)
+    f.set = [](Component& c, const Json& in, ReadContext& ctx) {
+      V value{};
+      if (!Codec<V>::FromJson(value, in, ctx)) return false;
+      (static_cast<C&>(c).*Set)(value);
+      return true;
+    };
+  info.fields.push_back(std::move(f));
+}
+
 }  // namespace zs

@@ -248,7 +248,12 @@ GameObject& World::Copy(const GameObject& original, Transform* parent) {
     fields.clear();
     src->type().AllFields(fields);
     for (const FieldInfo* f : fields) {
-      if (!f->address) continue;
+      if (!f->address) {
+        // A computed property that can be written back is part of the state (fill amounts, switches).
+        ReadContext ctx;
+        if (f->get && f->set) f->set(*dst, f->get(*src), ctx);
+        continue;
+      }
       void* d = f->address(*dst);
       f->type->copy(d, f->address(const_cast<Component&>(*src)));
       if (f->type->remap) f->type->remap(d, table);

@@ -1,0 +1,60 @@
+#pragma once
+// Where sounds are heard. The audio system tells the backend when a voice
+// starts, changes, pauses and stops; the backend plays it. Headless runs use
+// the null backend, which plays nothing; the windowed program plugs a real
+// output (OpenAL) in here.
+
+#include "engine/audio/audio_clip.h"
+#include "engine/core/math.h"
+
+#include <boost/describe/enum.hpp>
+
+#include <cstdint>
+
+namespace zs {
+
+enum class AudioRolloffMode { Logarithmic, Linear };
+BOOST_DESCRIBE_ENUM(AudioRolloffMode, Logarithmic, Linear)
+
+// What a voice sounds like, refreshed each frame while it plays.
+struct VoiceParams {
+  Vector3 position{0, 0, 0};
+  float volume = 1;  // source volume × one-shot scale; 0 when muted
+  float pitch = 1;
+  float spatialBlend = 0;  // 0 flat, 1 fully positional
+  float minDistance = 1;   // metres
+  float maxDistance = 500;
+  AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
+  float dopplerLevel = 1;
+  bool loop = false;
+  bool bypassEffects = false;
+  bool bypassListenerEffects = false;
+  bool bypassReverbZones = false;
+};
+
+class AudioBackend {
+ public:
+  using Voice = std::uint32_t;  // 0 is no voice
+  virtual ~AudioBackend() = default;
+
+  // Starts `clip` at `offsetSeconds` into it.
+  virtual Voice Start(const AudioClip& clip, const VoiceParams& params, double offsetSeconds) = 0;
+  virtual void Update(Voice voice, const VoiceParams& params) = 0;
+  virtual void SetPaused(Voice voice, bool paused) = 0;
+  virtual void Stop(Voice voice) = 0;
+  virtual void SetListener(Vector3 position, Quaternion rotation, float volume) = 0;
+};
+
+class NullAudioBackend final : public AudioBackend {
+ public:
+  Voice Start(const AudioClip&, const VoiceParams&, double) override { return ++next_; }
+  void Update(Voice, const VoiceParams&) override {}
+  void SetPaused(Voice, bool) override {}
+  void Stop(Voice) override {}
+  void SetListener(Vector3, Quaternion, float) override {}
+
+ private:
+  Voice next_ = 0;
+};
+
+}  // namespace zs

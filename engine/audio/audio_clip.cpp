@@ -1,0 +1,59 @@
+#include "engine/audio/audio_clip.h"
+
+#include "engine/core/asset_cache.h"
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+
+#include <sndfile.h>
+
+namespace zs {
+namespace {
+
+AssetCache<AudioClip>& cache() {
+  static AssetCache<AudioClip> c;
+  return c;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
+  return cache().Get(path, [&]() -> std::shared_ptr<AudioClip> {
+    std::string file = Assets::PathOf(path);
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
+    if (!sf) {
+      Log::Errorf("audio clip {}: {}", file, sf_strerror(nullptr));
+      return nullptr;
+    }
+    if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0) {
+      sf_close(sf);
+      Log::Errorf("audio clip {}: no usable audio in the file", file);
+      return nullptr;
+    }
+    std::vector<float> data(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+    sf_count_t read = sf_readf_float(sf, data.data(), info.frames);
+    sf_close(sf);
+    if (read != info.frames) {
+      Log::Errorf("audio clip {}: the file ends early ({} of {} frames)", file, read, info.frames);
+      return nullptr;
+    }
+    auto clip = Create(Assets::NameOf(path), std::move(data), info.channels, info.samplerate);
+    clip->path_ = std::string(path);
+    return clip;
+  });
+}
+
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels,
+                                             int frequency) {
+  auto clip = std::make_shared<AudioClip>();
+  clip->name_ = std::move(name);
+  clip->channels_ = channels > 0 ? channels : 1;
+  clip->frequency_ = frequency > 0 ? frequency : 44100;
+  clip->frames_ = static_cast<std::int64_t>(samples.size()) / clip->channels_;
+  clip->data_ = std::move(samples);
+  return clip;
+}
+
+float AudioClip::length() const { return static_cast<float>(static_cast<double>(frames_) / frequency_); }
+
+}  // namespace zs

@@ -1,0 +1,5 @@
+#include "engine/render/light.h"
+
+namespace zs {
+ZS_REGISTER_COMPONENT(Light)
+}  // namespace zs
