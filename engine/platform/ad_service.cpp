@@ -86,6 +86,7 @@ void FullScreenAd::Show() {
   std::uint32_t generation = ++showGeneration_;
   bool full = svc->behaviour().watchFull;
   auto self = std::static_pointer_cast<FullScreenAd>(shared_from_this());
+  svc->onScreen_.push_back(self);
   Log::Infof("ads: {} on screen for {} s", unitId_, svc->behaviour().lengthSeconds);
   svc->After(0, Guarded<FullScreenAd>(self, &FullScreenAd::showGeneration_, generation,
                                       [](FullScreenAd& a) { a.RaiseOpened(); }));
@@ -93,6 +94,7 @@ void FullScreenAd::Show() {
              Guarded<FullScreenAd>(self, &FullScreenAd::showGeneration_, generation, [full](FullScreenAd& a) {
                a.RaiseEnded(full);
                a.showing_ = false;
+               if (AdService* s = AdService::Current()) std::erase_if(s->onScreen_, [&](const auto& p) { return p.get() == &a; });
                Log::Infof("ads: {} closed", a.unitId_);
                a.OnAdClosed.Raise();
              }));
@@ -108,6 +110,11 @@ RewardBasedVideoAd& RewardBasedVideoAd::Instance() {
   if (AdService* svc = AdService::Current()) return *svc->video_;
   static auto inert = std::make_shared<RewardBasedVideoAd>();  // no SDK: never loads
   return *inert;
+}
+
+std::weak_ptr<RewardBasedVideoAd> RewardBasedVideoAd::Handle() {
+  if (AdService* svc = AdService::Current()) return svc->video_;
+  return {};
 }
 
 void RewardBasedVideoAd::LoadAd(const AdRequest& request, std::string_view unitId) {

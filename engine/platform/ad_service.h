@@ -148,6 +148,8 @@ class InterstitialAd final : public FullScreenAd {
 class RewardBasedVideoAd final : public FullScreenAd {
  public:
   static RewardBasedVideoAd& Instance();
+  // The same object as a handle, for an owner that may outlive the SDK.
+  static std::weak_ptr<RewardBasedVideoAd> Handle();
   void LoadAd(const AdRequest& request, std::string_view unitId);
 
   AdEvent<> OnAdStarted;
@@ -215,6 +217,8 @@ class AdService : public EngineSystem {
   std::int64_t frame_ = 0;
   std::vector<Pending> pending_;
   std::vector<std::weak_ptr<Ad>> ads_;
+  // A shown ad stays on screen until it closes, even once the game lets go of it.
+  std::vector<std::shared_ptr<FullScreenAd>> onScreen_;
   std::shared_ptr<RewardBasedVideoAd> video_;
   AdService* previous_ = nullptr;
 };

@@ -1,5 +1,8 @@
 #include "engine/platform/web_request.h"
 
+#include "engine/core/log.h"
+#include "engine/platform/image_codec.h"
+
 #include <curl/curl.h>
 #include <fmt/format.h>
 
@@ -64,6 +67,17 @@ void WebRequest::Finished(int code) {
   } else if (status_ >= 400) {
     Fail(fmt::format("HTTP {}", status_));
   }
+}
+
+std::shared_ptr<const Texture2D> WebRequest::texture() const {
+  if (!ok()) return nullptr;
+  std::string why;
+  auto decoded = Images::Decode(body_, why);
+  if (!decoded) {
+    Log::Warningf("web request {}: {}", url_, why);
+    return nullptr;
+  }
+  return std::make_shared<const Texture2D>(std::move(*decoded));
 }
 
 std::string WebRequest::Escape(std::string_view value) {

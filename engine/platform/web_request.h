@@ -5,6 +5,7 @@
 // their time-out, truncated bodies and HTTP error statuses are errors.
 
 #include "engine/platform/transfer.h"
+#include "engine/render/texture.h"
 
 #include <memory>
 #include <string>
@@ -22,6 +23,10 @@ class WebRequest final : public Transfer {
   // The body received so far; complete once done() without an error.
   const std::string& text() const { return body_; }
   const std::string& bytes() const { return body_; }
+  // The body decoded as a PNG or JPEG picture; null (with the reason
+  // logged) when the request failed or the body is no picture within the
+  // size limit.
+  std::shared_ptr<const Texture2D> texture() const;
 
   // Percent-encodes everything but letters, digits and "-._~", for a value
   // that goes into an address (a query parameter, a path piece).

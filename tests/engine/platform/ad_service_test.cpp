@@ -111,9 +111,13 @@ TEST_F(AdStandIn, SupersededOrReleasedAdsRaiseNothing) {
   first->Show();
   EXPECT_TRUE(first->showing());
   first->Show();  // used up: nothing
+  int closed = 0;
+  first->OnAdClosed.Add([&] { ++closed; });
+  std::weak_ptr<InterstitialAd> shown = first;
+  first.reset();  // the game lets go while it is on screen: it still closes
   Seconds(1);
-  EXPECT_FALSE(first->showing());
-  EXPECT_FALSE(first->IsLoaded());
+  EXPECT_EQ(closed, 1);
+  EXPECT_TRUE(shown.expired());
 }
 
 TEST_F(AdStandIn, AClickOnTheShownAdLeavesTheApplication) {
