@@ -55,6 +55,8 @@ int AddListener(Listener listener) {
   return id;
 }
 
+std::size_t ListenerCount() { return State().listeners.size(); }
+
 void RemoveListener(int id) {
   auto& ls = State().listeners;
   std::erase_if(ls, [id](const auto& entry) { return entry.first == id; });

@@ -33,6 +33,7 @@ using Listener = std::function<void(LogLevel, std::string_view)>;
 // Returns an id for RemoveListener. Listeners may add or remove listeners.
 int AddListener(Listener listener);
 void RemoveListener(int id);
+std::size_t ListenerCount();  // tests check that listeners go with their owners
 
 // Mirrors every later line into this file (appending). Returns false when it cannot be opened.
 bool OpenFile(const std::string& path);

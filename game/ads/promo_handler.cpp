@@ -129,7 +129,7 @@ zs::Routine PromoHandler::downloadImage(int index) {
 }
 
 std::function<void()> PromoHandler::getBtnAction(const std::string& id) const {
-  std::string url = game::SettingText("store.origin") + "/store/apps/details?id=" + zs::WebRequest::Escape(id);
+  std::string url = game::SettingText("store.webOrigin") + "/store/apps/details?id=" + zs::WebRequest::Escape(id);
   return [url] { zs::OpenUrl(url); };
 }
 
