@@ -1,7 +1,9 @@
 #pragma once
 // One run of the game for a test: the engine, platform services on a fresh
 // data folder, settings laid over the shipped ones (loopback addresses, a
-// short ad latency), the log captured and kept off the test output.
+// short ad latency), the log captured and kept off the test output. Runs
+// that are handed the same data folder see each other's files, as program
+// runs on one device do.
 
 #include "engine/platform/platform.h"
 #include "tests/engine/platform/test_support.h"
@@ -15,8 +17,10 @@ namespace zs::test {
 
 class GameRun {
  public:
-  explicit GameRun(const nlohmann::json& settings = nlohmann::json::object())
-      : config_(WriteConfig(folder_, settings)), platform({folder_.path() / "data", config_, "UTC"}) {
+  explicit GameRun(const nlohmann::json& settings = nlohmann::json::object(), std::filesystem::path dataDir = {})
+      : config_(WriteConfig(folder_, settings)),
+        data_(dataDir.empty() ? folder_.path() / "data" : std::move(dataDir)),
+        platform({data_, config_, "UTC"}) {
     engine.AddSystem(&platform);
     platform.ads().behaviour() = {};
     platform.ads().behaviour().latencySeconds = 0.5;
@@ -32,7 +36,7 @@ class GameRun {
   bool Until(F done, double maxRealSeconds = 10) {
     return FramesUntil(engine, done, maxRealSeconds);
   }
-  std::filesystem::path data() const { return folder_.path() / "data"; }
+  const std::filesystem::path& data() const { return data_; }
   const TempFolder& folder() const { return folder_; }
 
  private:
@@ -45,6 +49,7 @@ class GameRun {
   QuietLog quiet_;
   TempFolder folder_;
   std::string config_;
+  std::filesystem::path data_;
 
  public:
   LogCapture log;
