@@ -19,6 +19,7 @@ void MoreAppsScrollController::AddItem(const ListItem& item) {
   if (!templ || !content) return;
   zs::GameObject& copy = zs::Instantiate(*templ, &content->transform());
   copy.transform().set_localScale({1, 1, 1});
+  copy.SetActive(true);  // the template itself waits hidden in the scene
   if (auto* view = copy.GetComponent<ItemView>()) {
     if (zs::Button* b = view->btn.get(); b && item.action) b->onClick.AddListener(item.action);
     if (zs::Text* t = view->appName.get()) t->text = item.name;
