@@ -13,8 +13,16 @@ ZS_REGISTER_COMPONENT(Rating)
 
 namespace {
 
-void StoreIfPresent(const std::map<std::string, std::string>& map, const std::string& key) {
-  if (auto it = map.find(key); it != map.end()) zs::PlayerPrefs::SetString(key, it->second);
+// Reads the document at `url` into `dictionary` and stores the values of
+// `keys` that it has; a web error changes nothing.
+zs::Routine FetchIntoStore(std::string url, std::map<std::string, std::string>* dictionary,
+                           std::vector<std::string> keys) {
+  auto www = zs::WebRequest::Get(url);
+  co_await *www;
+  if (!www->error().empty()) co_return;
+  *dictionary = ReadPropertyList(www->text());
+  for (const std::string& key : keys)
+    if (auto it = dictionary->find(key); it != dictionary->end()) zs::PlayerPrefs::SetString(key, it->second);
 }
 
 }  // namespace
@@ -29,15 +37,12 @@ std::map<std::string, std::string> GetSplashLink::manipulateXMLString(std::strin
 }
 
 zs::Routine GetSplashLink::GetUrl(std::string url) {
-  auto www = zs::WebRequest::Get(url);
-  co_await *www;
-  if (!www->error().empty()) co_return;
-  ratingDictionary = manipulateXMLString(www->text());
-  StoreIfPresent(ratingDictionary, keys::kCanShowCustomPopup);
+  std::vector<std::string> stored{keys::kCanShowCustomPopup};
   for (int n = 1; n <= kGames; ++n) {
-    StoreIfPresent(ratingDictionary, keys::GameUrl(n));
-    StoreIfPresent(ratingDictionary, keys::ImageUrl(n));
+    stored.push_back(keys::GameUrl(n));
+    stored.push_back(keys::ImageUrl(n));
   }
+  co_await FetchIntoStore(std::move(url), &ratingDictionary, std::move(stored));
 }
 
 void Rating::Start() {
@@ -50,11 +55,8 @@ std::map<std::string, std::string> Rating::manipulateXMLString(std::string xmlFi
 }
 
 zs::Routine Rating::startRatting(std::string url) {
-  auto www = zs::WebRequest::Get(url);
-  co_await *www;
-  if (!www->error().empty()) co_return;
-  ratingDictionary = manipulateXMLString(www->text());
-  StoreIfPresent(ratingDictionary, keys::kCanRate);
+  std::vector<std::string> stored{keys::kCanRate};
+  co_await FetchIntoStore(std::move(url), &ratingDictionary, std::move(stored));
 }
 
 }  // namespace game
