@@ -53,6 +53,10 @@ std::shared_ptr<MailSend> MailSend::Start(const MailAccount& account, const Mail
     send->Fail("a mail address or subject holds a line break");
     return send;
   }
+  if (IsPlaceholderHost(account.host)) {
+    send->Fail(account.host + " is a placeholder mail server: set the real one in the settings");
+    return send;
+  }
   send->payload_ = Compose(message);
   CURL* e = static_cast<CURL*>(send->NewEasy(limits));
   if (e) {

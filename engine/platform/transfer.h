@@ -21,6 +21,11 @@ namespace zs {
 
 class WebClient;
 
+// Hosts under the reserved ".invalid" domain (the shipped settings'
+// placeholders) are refused before any name lookup, so that an unset
+// address never sends anything off the machine.
+bool IsPlaceholderHost(std::string_view host);
+
 // Limits of one transfer. Times are seconds of real time.
 struct TransferLimits {
   double connectSeconds = 10;

@@ -21,7 +21,26 @@ bool IsWebAddress(std::string_view url) {
   return startsWith("http://") || startsWith("https://");
 }
 
+// The host of an address, lower case, without user, port or path.
+std::string HostOf(std::string_view url) {
+  auto start = url.find("://");
+  url.remove_prefix(start == std::string_view::npos ? 0 : start + 3);
+  url = url.substr(0, url.find_first_of("/?#"));
+  if (auto at = url.rfind('@'); at != std::string_view::npos) url.remove_prefix(at + 1);
+  if (!url.empty() && url.front() == '[') return std::string(url.substr(0, url.find(']') + 1));
+  std::string host(url.substr(0, url.find(':')));
+  for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return host;
+}
+
 }  // namespace
+
+bool IsPlaceholderHost(std::string_view host) {
+  std::string h(host);
+  for (char& c : h) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (!h.empty() && h.back() == '.') h.pop_back();
+  return h == "invalid" || h.ends_with(".invalid");
+}
 
 std::shared_ptr<WebRequest> WebRequest::Get(std::string_view url, const TransferLimits& limits) {
   auto request = std::make_shared<WebRequest>();
@@ -29,6 +48,10 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string_view url, const Transfer
   request->maxBytes_ = limits.maxBytes;
   if (!IsWebAddress(url)) {
     request->Fail(fmt::format("not a web address: '{}'", url.substr(0, 200)));
+    return request;
+  }
+  if (IsPlaceholderHost(HostOf(url))) {
+    request->Fail(fmt::format("{} is a placeholder address: set the real one in the settings", request->url_));
     return request;
   }
   CURL* e = static_cast<CURL*>(request->NewEasy(limits));

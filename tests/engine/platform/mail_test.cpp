@@ -66,12 +66,15 @@ TEST_F(Mail, RefusalsAreErrorsWithoutThePassword) {
   for (const auto& line : log.lines()) EXPECT_EQ(line.text.find(kPassword), std::string::npos);
 }
 
-TEST(MailCompose, LineBreaksInHeadersAreRefused) {
+TEST(MailCompose, LineBreaksInHeadersAndPlaceholderServersAreRefused) {
   Engine engine;
   WebClient client;
   auto send = MailSend::Start({"127.0.0.1", 587, kUser, kPassword, {}}, {kUser, kUser, "a\r\nBcc: x@y", "b"});
   EXPECT_TRUE(send->done());
   EXPECT_NE(send->error().find("line break"), std::string::npos);
+  auto placeholder = MailSend::Start({"mail.invalid", 587, kUser, kPassword, {}}, {kUser, kUser, "s", "b"});
+  EXPECT_TRUE(placeholder->done());
+  EXPECT_NE(placeholder->error().find("placeholder"), std::string::npos);
   EXPECT_EQ(MailSend::Compose({"a@b", "c@d", "s", "x\ny\r\nz"}).substr(0, 35), "From: <a@b>\r\nTo: <c@d>\r\nSubject: s\r");
   EXPECT_TRUE(MailSend::Compose({"a@b", "c@d", "s", "x\ny\r\nz"}).ends_with("\r\n\r\nx\r\ny\r\nz\r\n"));
 }

@@ -57,12 +57,18 @@ TEST_F(WebRequests, FailuresGiveAnErrorText) {
   }
 }
 
-TEST_F(WebRequests, OnlyWebAddressesAreFetched) {
+TEST_F(WebRequests, OnlyWebAddressesAreFetchedAndPlaceholdersNever) {
   for (const char* url : {"file:///etc/passwd", "ftp://127.0.0.1/x", "", "gopher://x"}) {
     auto r = WebRequest::Get(url);
     EXPECT_TRUE(r->done()) << url;
     EXPECT_NE(r->error().find("not a web address"), std::string::npos) << url;
   }
+  for (const char* url : {"https://promo.invalid/d.json", "http://user@X.Invalid.:80/a", "https://invalid?q"}) {
+    auto r = WebRequest::Get(url);
+    EXPECT_TRUE(r->done()) << url;
+    EXPECT_NE(r->error().find("placeholder"), std::string::npos) << url;
+  }
+  EXPECT_FALSE(IsPlaceholderHost("invalid.example.test"));
 }
 
 TEST_F(WebRequests, ARefusedConnectionFailsWithoutBlockingTheFrame) {
