@@ -20,7 +20,7 @@ void DailyBonus::OnEnable() {
 zs::Routine DailyBonus::CheckBonus() {
   co_await zs::WaitForSeconds(kCheckDelay);
   if (zs::PlayerPrefs::GetInt(TimeManagement::DONT_SHOW_AGAIN, 1) != 1) co_return;
-  if (!zs::PlayerPrefs::HasKey(TimeManagement::DAILY_BONUS_LAST_TIME)) {
+  if (!TimeManagement::StoredClaimTime()) {
     SetupBonus(0);
     co_return;
   }

@@ -27,16 +27,17 @@ void TimeManagement::OnEnable() {
 void TimeManagement::OnApplicationQuit() { zs::PlayerPrefs::SetInt(DONT_SHOW_AGAIN, 1); }
 
 void TimeManagement::GetTheTimeDifference() {
-  bonusTimeDifference = 0;
-  if (!zs::PlayerPrefs::HasKey(DAILY_BONUS_LAST_TIME)) return;
+  std::optional<claim_time::Ticks> claimed = StoredClaimTime();
+  bonusTimeDifference = claimed ? claim_time::LocalTicks(claim_time::DeviceNow()) - *claimed : 0;
+}
+
+std::optional<std::int64_t> TimeManagement::StoredClaimTime() {
+  if (!zs::PlayerPrefs::HasKey(DAILY_BONUS_LAST_TIME)) return std::nullopt;
   std::string stored = zs::PlayerPrefs::GetString(DAILY_BONUS_LAST_TIME);
   std::optional<claim_time::Ticks> claimed = claim_time::Decode(stored);
-  if (!claimed) {
-    // A damaged stamp counts as none, so that the bonus keeps working.
-    zs::Log::Errorf("TimeManagement: the stored claim time \"{}\" is unreadable; taken as no claim", stored);
-    return;
-  }
-  bonusTimeDifference = claim_time::LocalTicks(claim_time::DeviceNow()) - *claimed;
+  // A damaged stamp counts as none, so that the series can start again.
+  if (!claimed) zs::Log::Errorf("TimeManagement: the stored claim time \"{}\" is unreadable; taken as none", stored);
+  return claimed;
 }
 
 }  // namespace game

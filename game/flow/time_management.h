@@ -6,6 +6,7 @@
 #include "game/common/store_keys.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace game {
@@ -31,6 +32,10 @@ class TimeManagement : public zs::Behaviour {
 
   // ---- Operations ----
   void GetTheTimeDifference();
+
+  // The local time of the last claim in ticks; nothing when no claim is
+  // stored or the stored text cannot be read (logged), which counts as no claim.
+  static std::optional<std::int64_t> StoredClaimTime();
 
   BOOST_DESCRIBE_CLASS(TimeManagement, (),
                        (instance, DAILY_BONUS_LAST_TIME, DAILY_BONUS_NUMBER, DONT_SHOW_AGAIN, bonusTimeDifference,
