@@ -49,6 +49,12 @@ class FlowTest : public ::testing::Test {
     ASSERT_TRUE(run_->engine.LoadSceneAndStart(file, error)) << error;
   }
 
+  // Loads a scene of the game's assets by name.
+  void LoadAsset(std::string_view scene) {
+    std::string error;
+    ASSERT_TRUE(run_->engine.LoadSceneAndStart(scene, error)) << error;
+  }
+
   void Frames(int n) {
     for (int i = 0; i < n; ++i) run_->engine.Frame(kFrame);
   }
