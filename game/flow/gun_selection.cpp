@@ -25,11 +25,7 @@ void gun_selection::Start() {
 void gun_selection::buy_Gun(int gun_Val) {
   if (gun_Val < 1 || gun_Val > kGuns || Owned(gun_Val)) return;
   coin_value = kPrices[static_cast<std::size_t>(gun_Val - 1)];
-  if (zs::PlayerPrefs::GetInt(keys::kTotalCash, 0) < coin_value) {
-    menu::SetShown(not_enough_cash, true);
-    Invoke("RemoveCashImage", kNoticeSeconds);
-    return;
-  }
+  if (!menu::CanAfford(*this, coin_value, not_enough_cash)) return;
   purchase_gun(coin_value);
   zs::PlayerPrefs::SetInt(keys::UnlockGun(gun_Val), 1);
   ShowOwned(gun_Val, true);

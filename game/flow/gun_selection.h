@@ -24,7 +24,6 @@ class gun_selection : public zs::Behaviour {
 
   static constexpr int kGuns = 5;
   static constexpr std::array<int, kGuns> kPrices{1000, 1500, 2500, 3000, 5000};
-  static constexpr float kNoticeSeconds = 2;
   static constexpr float kNextDelay = 4;
 
   // ---- Lifecycle ----

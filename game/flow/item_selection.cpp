@@ -82,11 +82,7 @@ void item_selection::buy_item() {
   int i = item_counter;
   if (i < 0 || i >= ItemCount() || Owned(i)) return;
   coin_value = item_val[static_cast<std::size_t>(i)];
-  if (zs::PlayerPrefs::GetInt(keys::kTotalCash, 0) < coin_value) {
-    menu::SetShown(not_enough_cash, true);
-    Invoke("RemoveCashImage", kNoticeSeconds);
-    return;
-  }
+  if (!menu::CanAfford(*this, coin_value, not_enough_cash)) return;
   purchase_item(coin_value);
   zs::PlayerPrefs::SetInt(item_data[static_cast<std::size_t>(i)], 1);
 }

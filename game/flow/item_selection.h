@@ -37,7 +37,6 @@ class item_selection : public zs::Behaviour {
   static inline int item_counter = 0;  // index of the item on show
 
   static constexpr int kMaxItems = 10;
-  static constexpr float kNoticeSeconds = 2;
 
   // ---- Lifecycle ----
   void Awake() override;

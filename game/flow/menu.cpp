@@ -29,6 +29,14 @@ void ShowNumber(const zs::Ref<zs::Text>& label, std::int64_t value) {
   if (zs::Text* text = label.get()) text->text = std::to_string(value);
 }
 
+bool CanAfford(zs::Behaviour& shop, int price, const zs::Ref<zs::GameObject>& notice) {
+  constexpr float kNoticeSeconds = 2;
+  if (zs::PlayerPrefs::GetInt(keys::kTotalCash, 0) >= price) return true;
+  SetShown(notice, true);
+  shop.Invoke("RemoveCashImage", kNoticeSeconds);
+  return false;
+}
+
 void SetShopCanvas(bool enabled) {
   if (auto* canvas = FindNamed<zs::Canvas>(kShopObject)) canvas->set_enabled(enabled);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
@@ -36,6 +37,9 @@ void SetInteractable(const zs::Ref<zs::GameObject>& object, bool interactable);
 // Plays the click when the sound setting ("Sound") is on.
 void PlayClick(const zs::Ref<zs::AudioSource>& click);
 void ShowNumber(const zs::Ref<zs::Text>& label, std::int64_t value);
+// Whether "TotalCash" covers the price; when not, the shop's notice shows
+// and its timed call "RemoveCashImage" hides it 2 s later.
+bool CanAfford(zs::Behaviour& shop, int price, const zs::Ref<zs::GameObject>& notice);
 // Enables or disables the canvas of the shop object.
 void SetShopCanvas(bool enabled);
 
