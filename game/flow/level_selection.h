@@ -6,7 +6,8 @@
 //
 // Each level button carries a first child spinning with rotate1, a second
 // with rotate2 and a third, a marker. Highlighted: spinners on, marker
-// hidden; plain: spinners off, marker shown.
+// hidden; plain: spinners off, marker shown. (The button's own animation
+// joins the spinners once the engine has an animation component.)
 
 #include "engine/audio/audio_source.h"
 #include "engine/run/scheduler.h"
