@@ -6,7 +6,7 @@
 #include "game/common/cash.h"
 #include "game/common/scene_objects.h"
 #include "game/common/store_keys.h"
-#include "game/flow/main_UI.h"
+#include "game/flow/main_ui.h"
 #include "game/level/banner.h"
 #include "game/level/level_handeling.h"
 

@@ -5,7 +5,7 @@
 #include "engine/platform/player_prefs.h"
 #include "engine/run/engine.h"
 #include "engine/ui/graphic.h"
-#include "game/flow/main_UI.h"
+#include "game/flow/main_ui.h"
 #include "game/level/level_handeling.h"
 
 #include <gtest/gtest.h>
