@@ -1,0 +1,345 @@
+// Costs of the physics world, each against raw Bullet on the same seeded
+// scene in the same run (these machines are shared and noisy):
+//   rays, first hit and all hits nearest first, through 1,000 static boxes
+//   and 50 / 500 / 2,000 kinematic capsules;
+//   a step over kinematic capsules moved every step and a few dynamic props;
+//   a wave of 500 capsules created at one spot that then spread out.
+
+#include "engine/physics/physics_world.h"
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace zs::physics {
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr int kBoxes = 1000;
+constexpr int kRays = 1000;
+constexpr float kRayLength = 30;
+constexpr float kCapsuleRadius = 0.4f, kCapsuleHeight = 1.8f;
+
+// ---- The seeded scene ----
+
+struct Scene {
+  struct Box {
+    Vector3 centre, size;
+  };
+  struct Ray {
+    Vector3 origin, direction;
+  };
+  std::vector<Box> boxes;
+  std::vector<Vector3> capsules;
+  std::vector<Ray> rays;
+};
+
+Scene MakeScene(int capsules) {
+  std::mt19937 rng(12345);
+  std::uniform_real_distribution<float> area(-100, 100), size(0.5f, 3), turn(0, 6.2831853f);
+  Scene s;
+  for (int i = 0; i < kBoxes; ++i) {
+    Vector3 extent{size(rng), size(rng), size(rng)};
+    s.boxes.push_back({{area(rng), extent.y / 2, area(rng)}, extent});
+  }
+  for (int i = 0; i < capsules; ++i) s.capsules.push_back({area(rng), kCapsuleHeight / 2, area(rng)});
+  for (int i = 0; i < kRays; ++i) {
+    float a = turn(rng);
+    s.rays.push_back({{area(rng) * 0.9f, 1, area(rng) * 0.9f}, {std::sin(a), 0, std::cos(a)}});
+  }
+  return s;
+}
+
+// Where capsule i stands at step n: walking small circles, as agents would.
+Vector3 Walk(const Vector3& home, int i, int n) {
+  float a = static_cast<float>(n) * kStep * 1.5f + static_cast<float>(i);
+  return home + Vector3{std::cos(a), 0, std::sin(a)} * 2.0f;
+}
+
+// ---- Raw Bullet ----
+
+btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
+
+struct RawWorld {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btCapsuleShape capsule{kCapsuleRadius, kCapsuleHeight - 2 * kCapsuleRadius};
+  btBoxShape prop{btVector3(0.25f, 0.25f, 0.25f)};
+  std::vector<std::unique_ptr<btBoxShape>> boxShapes;
+  std::vector<std::unique_ptr<btCollisionObject>> statics;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  std::vector<btRigidBody*> kinematics;
+
+  explicit RawWorld(const Scene& s) {
+    for (const Scene::Box& b : s.boxes) AddBox(b.centre, b.size);
+    for (const Vector3& p : s.capsules) AddKinematic(p);
+  }
+  ~RawWorld() {
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    for (auto& o : statics) world.removeCollisionObject(o.get());
+  }
+  void AddBox(const Vector3& centre, const Vector3& size) {
+    boxShapes.push_back(std::make_unique<btBoxShape>(Bt(size * 0.5f)));
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(boxShapes.back().get());
+    o->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(centre)));
+    world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
+                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    statics.push_back(std::move(o));
+  }
+  void AddKinematic(const Vector3& p) {
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &capsule);
+    info.m_startWorldTransform.setOrigin(Bt(p));
+    auto b = std::make_unique<btRigidBody>(info);
+    b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    b->setActivationState(DISABLE_DEACTIVATION);
+    world.addRigidBody(b.get());
+    kinematics.push_back(b.get());
+    bodies.push_back(std::move(b));
+  }
+  void AddProp(const Vector3& p) {
+    btVector3 inertia;
+    prop.calculateLocalInertia(1, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &prop, inertia);
+    info.m_startWorldTransform.setOrigin(Bt(p));
+    bodies.push_back(std::make_unique<btRigidBody>(info));
+    world.addRigidBody(bodies.back().get());
+  }
+  void Move(int i, const Vector3& p) {
+    kinematics[static_cast<std::size_t>(i)]->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(p)));
+  }
+};
+
+// ---- Ours ----
+
+struct OurWorld {
+  PhysicsWorld world;
+  std::vector<BodyId> kinematics;
+
+  explicit OurWorld(const Scene& s) {
+    for (const Scene::Box& b : s.boxes) {
+      ColliderDef def;
+      def.shape = BoxShape{b.size};
+      def.pose.position = b.centre;
+      world.CreateCollider(def);
+    }
+    for (const Vector3& p : s.capsules) AddKinematic(p);
+  }
+  void AddKinematic(const Vector3& p) {
+    BodyDef def;
+    def.pose.position = p;
+    def.kinematic = true;
+    kinematics.push_back(world.CreateBody(def));
+    ColliderDef c;
+    c.shape = CapsuleShape{kCapsuleRadius, kCapsuleHeight};
+    c.body = kinematics.back();
+    world.CreateCollider(c);
+  }
+  void AddProp(const Vector3& p) {
+    BodyDef def;
+    def.pose.position = p;
+    ColliderDef c;
+    c.shape = BoxShape{Vector3{0.5f}};
+    c.body = world.CreateBody(def);
+    world.CreateCollider(c);
+  }
+  void Move(int i, const Vector3& p) { world.MoveKinematic(kinematics[static_cast<std::size_t>(i)], {p}); }
+};
+
+// ---- Rays ----
+
+void RayFirstRaw(benchmark::State& state) {
+  Scene scene = MakeScene(static_cast<int>(state.range(0)));
+  RawWorld raw(scene);
+  int hits = 0;
+  for (auto _ : state)
+    for (const Scene::Ray& r : scene.rays) {
+      btVector3 from = Bt(r.origin), to = Bt(r.origin + r.direction * kRayLength);
+      btCollisionWorld::ClosestRayResultCallback cb(from, to);
+      raw.world.rayTest(from, to, cb);
+      hits += cb.hasHit();
+    }
+  benchmark::DoNotOptimize(hits);
+}
+
+void RayFirstOurs(benchmark::State& state) {
+  Scene scene = MakeScene(static_cast<int>(state.range(0)));
+  OurWorld ours(scene);
+  int hits = 0;
+  for (auto _ : state)
+    for (const Scene::Ray& r : scene.rays) {
+      RaycastHit hit;
+      hits += ours.world.Raycast(r.origin, r.direction, kRayLength, hit);
+    }
+  benchmark::DoNotOptimize(hits);
+}
+
+void RayAllRaw(benchmark::State& state) {
+  Scene scene = MakeScene(static_cast<int>(state.range(0)));
+  RawWorld raw(scene);
+  btCollisionWorld::AllHitsRayResultCallback cb({0, 0, 0}, {0, 0, 0});
+  std::vector<int> order;
+  order.reserve(64);
+  long long hits = 0;
+  for (auto _ : state)
+    for (const Scene::Ray& r : scene.rays) {
+      btVector3 from = Bt(r.origin), to = Bt(r.origin + r.direction * kRayLength);
+      cb.m_rayFromWorld = from;
+      cb.m_rayToWorld = to;
+      cb.m_closestHitFraction = 1;
+      cb.m_collisionObject = nullptr;
+      cb.m_collisionObjects.resize(0);
+      cb.m_hitFractions.resize(0);
+      cb.m_hitNormalWorld.resize(0);
+      cb.m_hitPointWorld.resize(0);
+      raw.world.rayTest(from, to, cb);
+      order.resize(static_cast<std::size_t>(cb.m_hitFractions.size()));
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+      std::sort(order.begin(), order.end(), [&](int a, int b) { return cb.m_hitFractions[a] < cb.m_hitFractions[b]; });
+      hits += static_cast<long long>(order.size());
+    }
+  benchmark::DoNotOptimize(hits);
+}
+
+void RayAllOurs(benchmark::State& state) {
+  Scene scene = MakeScene(static_cast<int>(state.range(0)));
+  OurWorld ours(scene);
+  std::vector<RaycastHit> buffer(64);
+  long long hits = 0;
+  for (auto _ : state)
+    for (const Scene::Ray& r : scene.rays) hits += ours.world.RaycastAll(r.origin, r.direction, kRayLength, buffer);
+  benchmark::DoNotOptimize(hits);
+}
+
+// ---- Steps ----
+
+template <class World>
+void StepOver(benchmark::State& state) {
+  Scene scene = MakeScene(static_cast<int>(state.range(0)));
+  scene.boxes.resize(100);
+  scene.boxes.push_back({{0, -0.5f, 0}, {220, 1, 220}});  // the floor
+  World w(scene);
+  for (int i = 0; i < 5; ++i) w.AddProp({static_cast<float>(i) * 3 - 6, 0.25f, 5});
+  int n = 0;
+  auto step = [&] {
+    ++n;
+    for (int i = 0; i < static_cast<int>(scene.capsules.size()); ++i)
+      w.Move(i, Walk(scene.capsules[static_cast<std::size_t>(i)], i, n));
+    if constexpr (std::is_same_v<World, OurWorld>)
+      w.world.Step(kStep);
+    else
+      w.world.stepSimulation(kStep, 0);
+  };
+  for (int i = 0; i < 50; ++i) step();  // settled
+  for (auto _ : state) step();
+}
+
+// A wave of 500 capsules created at one spot, then walking apart at 2 m/s:
+// the slowest step against the steady steps once they are apart.
+template <class World>
+void Wave(benchmark::State& state) {
+  constexpr int kWave = 500, kSteps = 150;
+  double peak = 0, steady = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scene scene = MakeScene(0);
+    scene.boxes.resize(100);
+    World w(scene);
+    std::vector<Vector3> heading;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> turn(0, 6.2831853f);
+    state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kWave; ++i) {
+      w.AddKinematic({0, kCapsuleHeight / 2, 0});
+      float a = turn(rng);
+      heading.push_back({std::sin(a), 0, std::cos(a)});
+    }
+    double creation = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::vector<double> times;
+    for (int n = 1; n <= kSteps; ++n) {
+      auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < kWave; ++i)
+        w.Move(i, Vector3{0, kCapsuleHeight / 2, 0} + heading[static_cast<std::size_t>(i)] *
+                                                          (2.0f * kStep * static_cast<float>(n)));
+      if constexpr (std::is_same_v<World, OurWorld>)
+        w.world.Step(kStep);
+      else
+        w.world.stepSimulation(kStep, 0);
+      times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    peak = std::max(peak, *std::max_element(times.begin(), times.end()));
+    std::sort(times.end() - 50, times.end());
+    steady = times[times.size() - 25];  // median of the last 50 steps
+    state.counters["create_ms"] = creation * 1e3;
+  }
+  state.counters["peak_ms"] = peak * 1e3;
+  state.counters["steady_ms"] = steady * 1e3;
+  state.counters["peak_per_steady"] = peak / steady;
+}
+
+BENCHMARK(RayFirstRaw)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RayFirstOurs)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RayAllRaw)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RayAllOurs)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepOver<RawWorld>)->Name("StepRaw")->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepOver<OurWorld>)->Name("StepOurs")->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Wave<RawWorld>)->Name("WaveRaw")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Wave<OurWorld>)->Name("WaveOurs")->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zs::physics
+
+// Prints each figure as ours against raw Bullet in this run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+      for (const auto& [name, counter] : r.counters) counters_[r.benchmark_name() + ":" + name] = counter.value;
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n");
+    for (const char* kind : {"RayFirst", "RayAll"})
+      for (const char* n : {"50", "500", "2000"})
+        Ratio(std::string(kind) + " " + n + " capsules", std::string(kind) + "Ours/" + n, std::string(kind) + "Raw/" + n,
+              1.10);
+    for (const char* n : {"50", "500"})
+      Ratio(std::string("Step ") + n + " kinematic + 5 dynamic", std::string("StepOurs/") + n,
+            std::string("StepRaw/") + n, 1.10);
+    for (const char* w : {"WaveOurs", "WaveRaw"}) {
+      std::string key = std::string(w) + "/iterations:3:";
+      std::printf("%-36s peak %.2f ms / steady %.2f ms = %.1f (target for ours <= 3)\n", w,
+                  counters_[key + "peak_ms"], counters_[key + "steady_ms"], counters_[key + "peak_per_steady"]);
+    }
+  }
+
+ private:
+  void Ratio(const std::string& label, const std::string& ours, const std::string& raw, double target) {
+    std::printf("%-36s ours / raw = %.2f (target <= %.2f)\n", label.c_str(), times_[ours] / times_[raw], target);
+  }
+  std::map<std::string, double> times_;
+  std::map<std::string, double> counters_;
+};
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  return 0;
+}
