@@ -6,6 +6,7 @@
 #include "engine/automation/console.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/physics/physics_system.h"
 #include "engine/platform/platform.h"
 #include "engine/render/screen.h"
 #include "engine/run/engine.h"
@@ -43,6 +44,7 @@ int Run(const Options& o) {
   zs::Platform platform({o.dataDir, o.configFile, o.timeZone});
   engine.AddSystem(&platform);
   zs::AudioSystem audio(engine);
+  zs::PhysicsSystem physics(engine);
   zs::Log::OpenFile((platform.paths().DataDir() / "zshooter.log").string());
 
   std::uint32_t seed = o.seed ? *o.seed : zs::Random::SeedFromTime();
