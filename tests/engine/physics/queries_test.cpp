@@ -235,6 +235,11 @@ TEST_F(Queries, SeeBodiesWhereTheyWereJustPut) {
   world.MoveKinematic(body, {{0, 0, 20}});
   ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
   EXPECT_NEAR(hit.distance, 19.5f, 1e-4f);
+  ASSERT_TRUE(world.SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 100, hit));
+  EXPECT_NEAR(hit.distance, 19, 1e-3f);
+  std::array<ColliderId, 2> found;
+  ASSERT_EQ(world.OverlapSphere({0, 0, 19}, 1, found), 1);
+  EXPECT_EQ(found[0], collider);
   world.SetBodyPose(body, {{5, 0, 0}});
   EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
 }
