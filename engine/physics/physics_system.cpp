@@ -241,6 +241,7 @@ void PhysicsSystem::SyncTransforms() {
     }
     Transform& t = c->transform();
     if (t.version() == c->syncedVersion_) continue;
+    if (NearestBody(*c) != c->body_) Attach(*c);  // moved under another body, or out from under one
     Vector3 scale = t.lossyScale();
     if (scale != c->syncedScale_) {
       c->syncedScale_ = scale;

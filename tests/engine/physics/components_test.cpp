@@ -182,6 +182,14 @@ TEST_F(PhysicsComponents, CollidersBelowABodyArePartsOfIt) {
   Physics::SyncTransforms();
   ASSERT_TRUE(Physics::Raycast({3, 1.5f, 0}, {0, 0, 1}, hit));
   EXPECT_NEAR(hit.distance, 7.5f, 1e-3f);
+
+  head.transform().SetParent(nullptr);  // taken off the body: static where it is
+  Physics::SyncTransforms();
+  EXPECT_EQ(headCollider.attachedRigidbody(), nullptr);
+  rb.set_position({10, 0, 10});
+  ASSERT_TRUE(Physics::Raycast({3, 1.5f, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.collider.get(), &headCollider);
+  EXPECT_FALSE(hit.rigidbody);
 }
 
 TEST_F(PhysicsComponents, ABodyAddedOrRemovedAtRunTimeTakesOrLeavesItsColliders) {
