@@ -6,6 +6,7 @@
 #include "engine/automation/console.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/nav/nav_system.h"
 #include "engine/physics/physics_system.h"
 #include "engine/platform/platform.h"
 #include "engine/render/screen.h"
@@ -45,6 +46,7 @@ int Run(const Options& o) {
   engine.AddSystem(&platform);
   zs::AudioSystem audio(engine);
   zs::PhysicsSystem physics(engine);
+  zs::NavSystem navigation(engine, platform.paths().DataDir() / "navmesh");
   zs::Log::OpenFile((platform.paths().DataDir() / "zshooter.log").string());
 
   std::uint32_t seed = o.seed ? *o.seed : zs::Random::SeedFromTime();

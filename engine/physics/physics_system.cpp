@@ -266,7 +266,6 @@ void PhysicsSystem::WriteBack() {
   for (const Moved& m : moved_) {
     Transform& t = m.body->transform();
     t.SetPositionAndRotation(m.pose.position, m.pose.rotation);
-    (void)t.position();  // a clean transform counts its next change
     m.body->syncedVersion_ = t.version();
   }
 }

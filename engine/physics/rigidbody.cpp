@@ -94,7 +94,6 @@ void Rigidbody::Move(const physics::Pose& pose) {
       w->MoveKinematic(id_, pose);
     else
       w->SetBodyPose(id_, pose);
-    (void)t.position();  // a clean transform counts its next change
     syncedVersion_ = t.version();
   }
 }
