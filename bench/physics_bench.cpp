@@ -5,6 +5,7 @@
 //   a step over kinematic capsules moved every step and a few dynamic props;
 //   a wave of 500 capsules created at one spot that then spread out.
 
+#include "bench/ratio_reporter.h"
 #include "engine/physics/physics_world.h"
 
 #include <benchmark/benchmark.h>
@@ -246,6 +247,15 @@ void StepOver(benchmark::State& state) {
   for (auto _ : state) step();
 }
 
+struct WaveFigures {
+  double peak = 0, steady = 0, making = 0;  // seconds
+};
+// By benchmark name, for the summary.
+std::map<std::string, WaveFigures>& Waves() {
+  static std::map<std::string, WaveFigures> figures;
+  return figures;
+}
+
 // A wave of 500 capsules made at one spot, then walking apart at 2 m/s: the
 // slowest step against the median step of the same 500 spread over the map,
 // walking as agents do. The making is reported beside it.
@@ -301,9 +311,7 @@ void Wave(benchmark::State& state) {
       peak = std::max(peak, seconds(start));
     }
   }
-  state.counters["make_ms"] = making * 1e3;
-  state.counters["peak_ms"] = peak * 1e3;
-  state.counters["steady_ms"] = steady * 1e3;
+  Waves()[std::is_same_v<World, OurWorld> ? "WaveOurs" : "WaveRaw"] = {peak, steady, making};
   state.counters["peak_per_steady"] = peak / steady;
 }
 
@@ -319,45 +327,23 @@ BENCHMARK(Wave<OurWorld>)->Name("WaveOurs")->Iterations(1)->Unit(benchmark::kMil
 }  // namespace
 }  // namespace zs::physics
 
-// Prints each figure as ours against raw Bullet in this run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-      for (const auto& [name, counter] : r.counters) counters_[r.benchmark_name() + ":" + name] = counter.value;
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\n");
-    for (const char* kind : {"RayFirst", "RayAll"})
-      for (const char* n : {"50", "500", "2000"})
-        Ratio(std::string(kind) + " " + n + " capsules", std::string(kind) + "Ours/" + n, std::string(kind) + "Raw/" + n,
-              1.10);
-    for (const char* n : {"50", "500"})
-      Ratio(std::string("Step ") + n + " kinematic + 5 dynamic", std::string("StepOurs/") + n,
-            std::string("StepRaw/") + n, 1.10);
-    for (const char* w : {"WaveOurs", "WaveRaw"}) {
-      std::string key = std::string(w) + "/iterations:1:";
-      std::printf("%-36s peak %.2f ms (making %.2f ms) / steady %.2f ms = %.1f (target for ours <= 3)\n", w,
-                  counters_[key + "peak_ms"], counters_[key + "make_ms"], counters_[key + "steady_ms"],
-                  counters_[key + "peak_per_steady"]);
-    }
-  }
-
- private:
-  void Ratio(const std::string& label, const std::string& ours, const std::string& raw, double target) {
-    std::printf("%-36s ours / raw = %.2f (target <= %.2f)\n", label.c_str(), times_[ours] / times_[raw], target);
-  }
-  std::map<std::string, double> times_;
-  std::map<std::string, double> counters_;
-};
-
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  return 0;
+  // Each figure as ours against raw Bullet in this run.
+  return RunBenchmarksWithRatios(argc, argv, [](BenchTimes& times) {
+    auto ratio = [&](const std::string& label, const std::string& name, const char* arg) {
+      std::printf("%-34s ours / raw = %.2f (target <= 1.10)\n", label.c_str(),
+                  times[name + "Ours/" + arg] / times[name + "Raw/" + arg]);
+    };
+    std::printf("\n");
+    for (const char* n : {"50", "500", "2000"}) {
+      ratio(std::string("first hit, ") + n + " capsules", "RayFirst", n);
+      ratio(std::string("all hits, ") + n + " capsules", "RayAll", n);
+    }
+    for (const char* n : {"50", "500"}) ratio(std::string("step, ") + n + " kinematic + 5 dynamic", "Step", n);
+    for (const char* w : {"WaveOurs", "WaveRaw"}) {
+      const zs::physics::WaveFigures& f = zs::physics::Waves()[w];
+      std::printf("%-34s peak %.2f ms / steady %.2f ms = %.1f (target for ours <= 3); making %.2f ms\n", w,
+                  f.peak * 1e3, f.steady * 1e3, f.peak / f.steady, f.making * 1e3);
+    }
+  });
 }
