@@ -103,9 +103,9 @@ def menu_call(method, arg=None):
     return call(MENU, method, arg, "main_UI")
 
 
-def button(name, label, layout, on_click, color=BUTTON, size=28, children=(), active=True):
+def button(name, label, layout, on_click, color=BUTTON, size=28, children=(), active=True, components=()):
     """The label comes after `children`, so that it is drawn over them and they keep their places."""
-    return obj(name, layout, [image(color), {"type": "Button", "fields": {"onClick": on_click}}],
+    return obj(name, layout, [image(color), {"type": "Button", "fields": {"onClick": on_click}}, *components],
                [*children, text(name + "Label", label, stretch(), size)], active)
 
 
@@ -181,9 +181,10 @@ def level_button(n):
         obj("Marker", rect((1, 1), (1, 1), (40, 40), (-6, -6), (1, 1)), [image(SECONDARY, False)],
             active=not first),
     ]
+    pulse = {"type": "Animation", "enabled": first, "fields": {"clip": "animations/level_button_pulse.json"}}
     return button(f"Level{n}", str(n), at(0.18 + 0.16 * column, 0.62 - 0.3 * row, 120, 120),
                   [call("MenuCanvas/GameObject", "level_select", n, "level_selection")], size=48,
-                  children=spinners)
+                  children=spinners, components=[pulse])
 
 
 def level_selection():

@@ -1,5 +1,7 @@
 #include "game/flow/level_selection.h"
 
+#include "engine/anim/animation.h"
+
 #include "engine/platform/player_prefs.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/button.h"
@@ -25,6 +27,7 @@ void SetSpinner(zs::GameObject& button, int child, bool on) {
 
 void SetHighlighted(zs::GameObject* button, bool highlighted) {
   if (!button) return;
+  if (auto* animation = button->GetComponent<zs::Animation>()) animation->set_enabled(highlighted);
   SetSpinner<rotate1>(*button, 0, highlighted);
   SetSpinner<rotate2>(*button, 1, highlighted);
   if (button->transform().childCount() > 2) button->transform().GetChild(2)->gameObject().SetActive(!highlighted);

@@ -4,10 +4,10 @@
 // newest one highlighted in mode 1; a press stores the level and loads the
 // level scene 2 s later.
 //
-// Each level button carries a first child spinning with rotate1, a second
-// with rotate2 and a third, a marker. Highlighted: spinners on, marker
-// hidden; plain: spinners off, marker shown. (The button's own animation
-// joins the spinners once the engine has an animation component.)
+// Each level button carries an animation, a first child spinning with
+// rotate1, a second with rotate2 and a third, a marker. Highlighted:
+// animation and spinners on, marker hidden; plain: animation and spinners
+// off, marker shown.
 
 #include "engine/audio/audio_source.h"
 #include "engine/run/scheduler.h"
