@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/nav/nav_system.h"
+#include "engine/physics/physics_system.h"
 #include "engine/platform/platform.h"
 #include "engine/render/screen.h"
 #include "engine/run/engine.h"
@@ -44,6 +45,7 @@ int Run(const Options& o) {
   zs::Platform platform({o.dataDir, o.configFile, o.timeZone});
   engine.AddSystem(&platform);
   zs::AudioSystem audio(engine);
+  zs::PhysicsSystem physics(engine);
   zs::NavSystem navigation(engine, platform.paths().DataDir() / "navmesh");
   zs::Log::OpenFile((platform.paths().DataDir() / "zshooter.log").string());
 

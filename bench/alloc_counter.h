@@ -2,6 +2,11 @@
 // Counts every heap allocation of the benchmark program: include it in
 // exactly one file of a benchmark (each benchmark is one file).
 
+#if defined(__GNUC__) && !defined(__clang__)
+// The replaced operator new allocates with malloc, so free is the right match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 #include <atomic>
 #include <cstdlib>
 #include <new>

@@ -5,6 +5,7 @@
 //   a step over kinematic capsules moved every step and a few dynamic props;
 //   a wave of 500 capsules created at one spot that then spread out.
 
+#include "bench/ratio_reporter.h"
 #include "engine/physics/physics_world.h"
 
 #include <benchmark/benchmark.h>
@@ -246,47 +247,71 @@ void StepOver(benchmark::State& state) {
   for (auto _ : state) step();
 }
 
-// A wave of 500 capsules created at one spot, then walking apart at 2 m/s:
-// the slowest step against the steady steps once they are apart.
+struct WaveFigures {
+  double peak = 0, steady = 0, making = 0;  // seconds
+};
+// By benchmark name, for the summary.
+std::map<std::string, WaveFigures>& Waves() {
+  static std::map<std::string, WaveFigures> figures;
+  return figures;
+}
+
+// A wave of 500 capsules made at one spot, then walking apart at 2 m/s: the
+// slowest step against the median step of the same 500 spread over the map,
+// walking as agents do. The making is reported beside it.
 template <class World>
 void Wave(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
   constexpr int kWave = 500, kSteps = 150;
-  double peak = 0, steady = 0;
+  auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
+  auto step = [](World& w) {
+    if constexpr (std::is_same_v<World, OurWorld>)
+      w.world.Step(kStep);
+    else
+      w.world.stepSimulation(kStep, 0);
+  };
+  double peak = 0, steady = 0, making = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    Scene scene = MakeScene(0);
-    scene.boxes.resize(100);
-    World w(scene);
-    std::vector<Vector3> heading;
+    Scene spread = MakeScene(kWave);
+    spread.boxes.resize(100);
+    spread.boxes.push_back({{0, -0.5f, 0}, {220, 1, 220}});
+    std::vector<double> times;
+    {
+      World w(spread);
+      for (int n = 1; n <= 100; ++n) {
+        auto start = Clock::now();
+        for (int i = 0; i < kWave; ++i) w.Move(i, Walk(spread.capsules[static_cast<std::size_t>(i)], i, n));
+        step(w);
+        if (n > 50) times.push_back(seconds(start));
+      }
+    }
+    std::sort(times.begin(), times.end());
+    steady = times[times.size() / 2];
+
+    Scene empty = spread;
+    empty.capsules.clear();
+    World w(empty);
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> turn(0, 6.2831853f);
-    state.ResumeTiming();
-    auto t0 = std::chrono::steady_clock::now();
+    std::vector<Vector3> heading;
+    Vector3 spot{0, kCapsuleHeight / 2, 0};
+    auto start = Clock::now();
     for (int i = 0; i < kWave; ++i) {
-      w.AddKinematic({0, kCapsuleHeight / 2, 0});
+      w.AddKinematic(spot);
       float a = turn(rng);
       heading.push_back({std::sin(a), 0, std::cos(a)});
     }
-    double creation = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::vector<double> times;
+    making = seconds(start);
+    peak = 0;
     for (int n = 1; n <= kSteps; ++n) {
-      auto start = std::chrono::steady_clock::now();
+      start = Clock::now();
       for (int i = 0; i < kWave; ++i)
-        w.Move(i, Vector3{0, kCapsuleHeight / 2, 0} + heading[static_cast<std::size_t>(i)] *
-                                                          (2.0f * kStep * static_cast<float>(n)));
-      if constexpr (std::is_same_v<World, OurWorld>)
-        w.world.Step(kStep);
-      else
-        w.world.stepSimulation(kStep, 0);
-      times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        w.Move(i, spot + heading[static_cast<std::size_t>(i)] * (2.0f * kStep * static_cast<float>(n)));
+      step(w);
+      peak = std::max(peak, seconds(start));
     }
-    peak = std::max(peak, *std::max_element(times.begin(), times.end()));
-    std::sort(times.end() - 50, times.end());
-    steady = times[times.size() - 25];  // median of the last 50 steps
-    state.counters["create_ms"] = creation * 1e3;
   }
-  state.counters["peak_ms"] = peak * 1e3;
-  state.counters["steady_ms"] = steady * 1e3;
+  Waves()[std::is_same_v<World, OurWorld> ? "WaveOurs" : "WaveRaw"] = {peak, steady, making};
   state.counters["peak_per_steady"] = peak / steady;
 }
 
@@ -296,50 +321,29 @@ BENCHMARK(RayAllRaw)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond
 BENCHMARK(RayAllOurs)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepOver<RawWorld>)->Name("StepRaw")->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepOver<OurWorld>)->Name("StepOurs")->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Wave<RawWorld>)->Name("WaveRaw")->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(Wave<OurWorld>)->Name("WaveOurs")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Wave<RawWorld>)->Name("WaveRaw")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Wave<OurWorld>)->Name("WaveOurs")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zs::physics
 
-// Prints each figure as ours against raw Bullet in this run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-      for (const auto& [name, counter] : r.counters) counters_[r.benchmark_name() + ":" + name] = counter.value;
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\n");
-    for (const char* kind : {"RayFirst", "RayAll"})
-      for (const char* n : {"50", "500", "2000"})
-        Ratio(std::string(kind) + " " + n + " capsules", std::string(kind) + "Ours/" + n, std::string(kind) + "Raw/" + n,
-              1.10);
-    for (const char* n : {"50", "500"})
-      Ratio(std::string("Step ") + n + " kinematic + 5 dynamic", std::string("StepOurs/") + n,
-            std::string("StepRaw/") + n, 1.10);
-    for (const char* w : {"WaveOurs", "WaveRaw"}) {
-      std::string key = std::string(w) + "/iterations:3:";
-      std::printf("%-36s peak %.2f ms / steady %.2f ms = %.1f (target for ours <= 3)\n", w,
-                  counters_[key + "peak_ms"], counters_[key + "steady_ms"], counters_[key + "peak_per_steady"]);
-    }
-  }
-
- private:
-  void Ratio(const std::string& label, const std::string& ours, const std::string& raw, double target) {
-    std::printf("%-36s ours / raw = %.2f (target <= %.2f)\n", label.c_str(), times_[ours] / times_[raw], target);
-  }
-  std::map<std::string, double> times_;
-  std::map<std::string, double> counters_;
-};
-
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  return 0;
+  // Each figure as ours against raw Bullet in this run.
+  return RunBenchmarksWithRatios(argc, argv, [](BenchTimes& times) {
+    auto ratio = [&](const std::string& label, const std::string& name, const char* arg) {
+      std::printf("%-34s ours / raw = %.2f (target <= 1.10)\n", label.c_str(),
+                  times[name + "Ours/" + arg] / times[name + "Raw/" + arg]);
+    };
+    std::printf("\n");
+    for (const char* n : {"50", "500", "2000"}) {
+      ratio(std::string("first hit, ") + n + " capsules", "RayFirst", n);
+      ratio(std::string("all hits, ") + n + " capsules", "RayAll", n);
+    }
+    for (const char* n : {"50", "500"}) ratio(std::string("step, ") + n + " kinematic + 5 dynamic", "Step", n);
+    for (const char* w : {"WaveOurs", "WaveRaw"}) {
+      const zs::physics::WaveFigures& f = zs::physics::Waves()[w];
+      std::printf("%-34s peak %.2f ms / steady %.2f ms = %.1f (target for ours <= 3); making %.2f ms\n", w,
+                  f.peak * 1e3, f.steady * 1e3, f.peak / f.steady, f.making * 1e3);
+    }
+  });
 }

@@ -1,6 +1,7 @@
 #include "engine/automation/ref_path.h"
 
 #include "engine/core/time.h"
+#include "engine/platform/player_prefs.h"
 #include "engine/scene/object_path.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
@@ -306,6 +307,11 @@ bool Root(Parser& p, RefTarget& t, std::string& error) {
       SetValue(t, ts.realtimeSinceStartup);
     } else if (word == "frame") {
       SetValue(t, ts.frameCount);
+    } else if (word == "prefs") {
+      std::string key;
+      if (!p.eat('[') || !p.quoted(key) || !p.eat(']')) return error = "expected prefs[\"KEY\"]", false;
+      const PrefStore::Value* v = PlayerPrefs::Find(key);
+      SetValue(t, v ? std::visit([](const auto& x) { return Json(x); }, *v) : Json(nullptr));
     } else {
       MatchByNameOrPath(word, matches);  // a bare object name
       isObject = true;

@@ -323,7 +323,10 @@ void PhysicsWorld::SetKinematic(BodyId body, bool kinematic) {
   btBroadphaseProxy* proxy = o.getBroadphaseHandle();
   int group = proxy->m_collisionFilterGroup, mask = proxy->m_collisionFilterMask;
   s.world.removeRigidBody(&o);
-  if (kinematic) o.setInterpolationWorldTransform(o.getWorldTransform());  // starts at rest
+  // Either way it starts at rest: a kinematic body's velocity was only its last move.
+  o.setInterpolationWorldTransform(o.getWorldTransform());
+  o.setLinearVelocity(btVector3(0, 0, 0));
+  o.setAngularVelocity(btVector3(0, 0, 0));
   s.UpdateMass(*b);
   s.AddToWorld(*b, group, mask);
 }

@@ -215,9 +215,10 @@ void ColliderShape::Resize(const Shape& shape) {
 
 bool ColliderShape::BuildMesh(const MeshShape& m) {
   const TriangleMesh* mesh = m.mesh.get();
-  if (!mesh || mesh->indices.empty() || mesh->indices.size() % 3 != 0) {
+  if (!mesh) return false;  // no mesh given: nothing to collide with
+  if (mesh->indices.empty() || mesh->indices.size() % 3 != 0) {
     Log::Errorf("physics: mesh collider needs whole triangles, got {} indices; it collides with nothing",
-                mesh ? mesh->indices.size() : 0);
+                mesh->indices.size());
     return false;
   }
   for (std::uint32_t i : mesh->indices)

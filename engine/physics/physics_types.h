@@ -85,6 +85,8 @@ struct Material {
   float bounciness = 0.0f;       // 0 stops, 1 bounces back at full speed
   CombineMode frictionCombine = CombineMode::Average;
   CombineMode bounceCombine = CombineMode::Average;
+
+  friend bool operator==(const Material&, const Material&) = default;
 };
 
 // ---- Definitions ----

@@ -69,6 +69,7 @@ class PhysicsWorld {
   float AngularDrag(BodyId body) const;
   void SetAngularDrag(BodyId body, float perSecond);
   bool IsKinematic(BodyId body) const;
+  // Switching either way leaves the body at rest where it is.
   void SetKinematic(BodyId body, bool kinematic);
   bool UseGravity(BodyId body) const;
   void SetUseGravity(BodyId body, bool useGravity);

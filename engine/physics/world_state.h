@@ -11,6 +11,7 @@
 // Every Bullet shape carries its collider's slot (user index) and the world
 // (user pointer); every Bullet object points at its ObjectInfo.
 
+#include "engine/physics/broadphase.h"
 #include "engine/physics/collider_shape.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/slot_map.h"
@@ -106,7 +107,7 @@ struct PhysicsWorld::State {
   // ---- Bullet ----
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  Broadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter{*this};

@@ -19,8 +19,8 @@ Scheduler::Scheduler(World& world) : world_(world), previous_(g_scheduler) {
 
 Scheduler::~Scheduler() {
   world_.RemoveObserver(this);
-  for (auto& s : states_)
-    if (s->inUse && s->handle) s->handle.destroy();
+  for (std::uint32_t i = 0; i < stateCount_; ++i)
+    if (RoutineState& s = StateAt(i); s.inUse && s.handle) s.handle.destroy();
   g_scheduler = previous_;
 }
 
@@ -37,10 +37,10 @@ RoutineState& Scheduler::Allocate() {
     index = freeStates_.back();
     freeStates_.pop_back();
   } else {
-    index = static_cast<std::uint32_t>(states_.size());
-    states_.push_back(std::make_unique<RoutineState>());
+    index = stateCount_++;
+    if ((index >> kChunkBits) >= chunks_.size()) chunks_.push_back(std::make_unique<RoutineState[]>(1u << kChunkBits));
   }
-  RoutineState& s = *states_[index];
+  RoutineState& s = StateAt(index);
   std::uint32_t generation = s.generation;
   s = RoutineState{};
   s.index = index;
@@ -51,8 +51,8 @@ RoutineState& Scheduler::Allocate() {
 }
 
 RoutineState* Scheduler::Resolve(std::uint32_t index, std::uint32_t generation) {
-  if (index >= states_.size()) return nullptr;
-  RoutineState& s = *states_[index];
+  if (index >= stateCount_) return nullptr;
+  RoutineState& s = StateAt(index);
   return s.inUse && s.generation == generation ? &s : nullptr;
 }
 

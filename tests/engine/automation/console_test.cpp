@@ -1,6 +1,7 @@
 #include "engine/automation/console.h"
 
 #include "engine/core/assets.h"
+#include "engine/platform/player_prefs.h"
 #include "engine/scene/scene_file.h"
 #include "tests/support/recorder.h"
 
@@ -85,6 +86,18 @@ TEST_F(ConsoleTest, BadWordsAreMalformedAndFailedExpectsAreFailures) {
   EXPECT_EQ(KindOf("expect \"Enemy\"/Target.hits <= 0.00001"), ConsoleReply::Kind::Ok);
   EXPECT_EQ(KindOf("until 0.5 \"Enemy\"/Target.hits > 0"), ConsoleReply::Kind::Failed);
   EXPECT_EQ(Value("get frame"), 30);  // until advanced the whole half second
+}
+
+TEST_F(ConsoleTest, PrefsExpectComparesTheStoredValue) {
+  PrefStore store;  // in memory
+  PlayerPrefs::Install(&store);
+  Value("prefs set TotalCash int 180");
+  EXPECT_EQ(KindOf("prefs expect TotalCash == 180"), ConsoleReply::Kind::Ok);
+  EXPECT_EQ(KindOf("prefs expect TotalCash > 180"), ConsoleReply::Kind::Failed);
+  EXPECT_EQ(KindOf("prefs expect Missing == null"), ConsoleReply::Kind::Ok);
+  EXPECT_EQ(KindOf("prefs expect TotalCash ~ 1"), ConsoleReply::Kind::Malformed);
+  EXPECT_EQ(KindOf("prefs expect TotalCash == x"), ConsoleReply::Kind::Malformed);
+  PlayerPrefs::Install(nullptr);
 }
 
 TEST_F(ConsoleTest, CallPassesJsonArgumentsAndObjectsAndStartsRoutines) {

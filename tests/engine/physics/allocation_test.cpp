@@ -14,22 +14,29 @@ namespace {
 bool g_counting = false;
 int g_allocations = 0;
 
-void* Counted(std::size_t size) {
+void* Counted(std::size_t size) noexcept {
   if (g_counting) ++g_allocations;
-  void* p = std::malloc(size ? size : 1);
-  if (!p) throw std::bad_alloc();
-  return p;
+  return std::malloc(size ? size : 1);
+}
+void* CountedOrThrow(std::size_t size) {
+  if (void* p = Counted(size)) return p;
+  throw std::bad_alloc();
 }
 void* BulletAlloc(std::size_t size) { return Counted(size); }
 void BulletFree(void* p) { std::free(p); }
 }  // namespace
 
-void* operator new(std::size_t size) { return Counted(size); }
-void* operator new[](std::size_t size) { return Counted(size); }
+// Every form, so that no allocation and its release come from different heaps.
+void* operator new(std::size_t size) { return CountedOrThrow(size); }
+void* operator new[](std::size_t size) { return CountedOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Counted(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Counted(size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace zs::physics::test {
 namespace {

@@ -118,6 +118,8 @@ TEST_F(Bodies, KinematicBodiesPushAndDropWhenReleased) {
   ColliderId c;
   BodyId ball = Body(SphereShape{0.5f}, {0, 0.5f, 0});
   BodyId pusher = Body(BoxShape{{1, 1, 1}}, {-1.2f, 0.5f, 0}, true, &c);
+  Steps(200);
+  ASSERT_TRUE(world.IsSleeping(ball)) << "a resting ball is pushed all the same";
   for (int i = 1; i <= 10; ++i) {
     world.MoveKinematic(pusher, {{-1.2f + 0.05f * static_cast<float>(i), 0.5f, 0}});
     world.Step(kStep);

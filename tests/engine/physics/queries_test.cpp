@@ -235,6 +235,11 @@ TEST_F(Queries, SeeBodiesWhereTheyWereJustPut) {
   world.MoveKinematic(body, {{0, 0, 20}});
   ASSERT_TRUE(world.Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
   EXPECT_NEAR(hit.distance, 19.5f, 1e-4f);
+  ASSERT_TRUE(world.SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, 100, hit));
+  EXPECT_NEAR(hit.distance, 19, 1e-3f);
+  std::array<ColliderId, 2> found;
+  ASSERT_EQ(world.OverlapSphere({0, 0, 19}, 1, found), 1);
+  EXPECT_EQ(found[0], collider);
   world.SetBodyPose(body, {{5, 0, 0}});
   EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
 }
@@ -260,10 +265,10 @@ TEST_F(Queries, BadMeshesAreReportedAndHitNothing) {
   LogCapture log;
   Log::SetStderr(false);
   ColliderId bad = Static(MeshShape{holey}, {0, 0, 10});
-  ColliderId none = Static(MeshShape{}, {0, 0, 10});
   ColliderId thin = Static(MeshShape{flat, {1, 1, 1}, true}, {0, 0, 10});  // a hull needs volume
   Log::SetStderr(true);
-  EXPECT_EQ(log.CountErrors(), 3u);
+  EXPECT_EQ(log.CountErrors(), 2u);
+  ColliderId none = Static(MeshShape{}, {0, 0, 10});  // no mesh at all is no error
   EXPECT_TRUE(world.IsValid(bad) && world.IsValid(none) && world.IsValid(thin));
   RaycastHit hit;
   EXPECT_FALSE(world.Raycast({0, 0, 0}, {0, 0, 1}, 100, hit));
