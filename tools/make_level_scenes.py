@@ -202,7 +202,7 @@ def game_play():
 
 # ---- level_end ----
 
-def result_panel(name, title, prefix, buttons):
+def result_panel(name, title, prefix, buttons, ads):
     rows = [("Kills", "Zombies killed", f"{prefix}_zomb_kill"), ("HeadShots", "Head shots", f"{prefix}_head_shot"),
             ("Total", "Reward", f"{prefix}_total")]
     row_nodes = [ui(row, rect(size=(560, 56), pos=column(80, 64, i)), children=[
@@ -214,9 +214,18 @@ def result_panel(name, title, prefix, buttons):
                                    pos=((i - (len(buttons) - 1) / 2) * width, 30)), b,
                            [call("Canvas", "level_end", b.lower())])
                     for i, b in enumerate(buttons)]
-    return ui(name, rect(size=(660, 460), pos=(0, 20)), image(WINDOW), children=[
+    # Hidden until level_end shows the one that applies, so that only its panel's ad script acts.
+    return ui(name, rect(size=(660, 460), pos=(0, 20)), image(WINDOW), {"type": ads}, children=[
         text("Title", rect((0.5, 1), pivot=(0.5, 1), size=(600, 70), pos=(0, -20)), title, 44),
-        *row_nodes, *button_nodes])
+        *row_nodes, *button_nodes], active=False)
+
+
+def more_games_end(n):
+    """The end screen's promoted-game buttons 1 to 3 (games 4 to 6 on every second visit)."""
+    return {"prefab": "more_games_end_button", "name": f"MoreGamesEnd{n}", "layer": UI_LAYER, "overrides": [
+        {"type": "MoreGamesForEnd", "fields": {"itemNumber": n}},
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                                             "sizeDelta": [110, 110], "anchoredPosition": [20 + 125 * (n - 1), 20]}}]}
 
 
 def level_end():
@@ -236,9 +245,10 @@ def level_end():
         canvas("Canvas", [{"type": "level_end", "fields": fields}], [
             ui("Background", stretch(), image([0.08, 0.06, 0.06, 1])),
             cash,
-            result_panel("LevelComplete", "Level Complete", "t", ["Next", "Retry", "Menu"]),
-            result_panel("LevelFailed", "Level Failed", "tf", ["Retry", "Menu"]),
-            more])]}
+            result_panel("LevelComplete", "Level Complete", "t", ["Next", "Retry", "Menu"], "adshow"),
+            result_panel("LevelFailed", "Level Failed", "tf", ["Retry", "Menu"], "LosePanalAds"),
+            more,
+            *[more_games_end(n) for n in (1, 2, 3)]])]}
 
 
 def dump(value, indent=0):

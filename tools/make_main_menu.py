@@ -123,6 +123,12 @@ def canvas(name, children, order, components=(), enabled=True):
 
 # ---- The main canvas: loading, main panel, exit, modes, levels -----------------------
 
+def placed(template, name, layout, overrides=()):
+    """A template placed by name, its root laid out by `layout` (a RectTransform)."""
+    return {"prefab": template, "name": name, "layer": UI_LAYER,
+            "overrides": [{"type": "RectTransform", "fields": layout["fields"]}, *overrides]}
+
+
 def main_panel():
     p = "MenuCanvas/MainMenuPanel"
     return panel("MainMenuPanel", [
@@ -140,6 +146,10 @@ def main_panel():
                 call(p, "SetActive", False)], SECONDARY, 24),
         button("Promo1", "NEW GAME", at(0.1, 0.08, 200, 90), [menu_call("ad1_promo")], GOLD, 22),
         button("Promo2", "HOT GAME", at(0.9, 0.08, 200, 90), [menu_call("ad2_promo")], GOLD, 22),
+        # The maker's promotions: hidden until the downloaded switch allows them or a cached copy exists.
+        placed("more_games_menu_button", "MoreGamesIcon", at(0.12, 0.5, 120, 120)),
+        placed("native_ads_slot", "NativeAds", at(0.88, 0.5, 140, 140)),
+        {"prefab": "rating_popup", "name": "RatingCheck", "layer": UI_LAYER},
     ], DARK)
 
 
@@ -193,15 +203,20 @@ def level_selection():
         "btn1": f"{levels}/Level1",
         "level_btn": [f"{levels}/Level{n}" for n in range(2, LEVELS + 1)],
         "loading": f"{levels}/LevelLoading", "click": CLICK}}], [
-        panel("LevelSelectionPanel", [
+        obj_with(panel("LevelSelectionPanel", [
             text("LevelTitle", "CHOOSE A LEVEL", at(0.5, 0.88, 800, 90), 54, GOLD),
             *[level_button(n) for n in range(1, LEVELS + 1)],
             button("LevelBack", "BACK", at(0.1, 0.1, 180, 64), [menu_call("back_fromlevel_Selection")], SECONDARY,
                    24),
             panel("LevelLoading", [text("LevelLoadingText", "LOADING...", stretch(), 48, GOLD)], DIM,
                   active=False),
-        ], DARK, active=False),
+        ], DARK, active=False), {"type": "selectionads"}),
     ])
+
+
+def obj_with(node, *components):
+    node["components"] = [*node["components"], *components]
+    return node
 
 
 def loading_panel():
@@ -283,6 +298,8 @@ def shop_canvas():
         button("ShopBack", "BACK", at(0.1, 0.06, 180, 60), [menu_call("back_from_Shop")], SECONDARY, 24),
         button("ItemShopNext", "NEXT", at(0.88, 0.06, 200, 60),
                [call("GunSelection/ShopPanel/ItemShop", "got_to_next", None, "item_selection")], size=28),
+        placed("watch_video_button", "WatchVideo", at(0.5, 0.06, 260, 60),
+               [{"type": "RewardedVideoManager", "fields": {"coin": "GunSelection/ShopPanel/CashText"}}]),
     ], DARK)], 1, enabled=False)
 
 
@@ -336,6 +353,12 @@ def scene():
         menu_canvas(),
         shop_canvas(),
         bonus_canvas(),
+        # Ads, promotion and sharing; the ad facade then lives for the whole run.
+        {"prefab": "ads_facade"},
+        {"prefab": "promo_links"},
+        {"name": "SplashCrossPromotion", "components": [
+            {"type": "SelfCrossPromotionHandler", "fields": {"SplashLoadCrossPromotion": True}}]},
+        {"prefab": "general_script"},
     ]}
 
 
