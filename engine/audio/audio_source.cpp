@@ -10,6 +10,8 @@ namespace zs {
 namespace {
 // Float frame times add up with rounding; a sound this close to its end has ended.
 constexpr double kEndTolerance = 1e-6;
+// A scheduled start is handed to the backend this many frame lengths ahead.
+constexpr double kLookaheadFrames = 1.5;
 
 AudioBackend* Backend() {
   AudioSystem* system = AudioSystem::Current();
@@ -154,7 +156,10 @@ void AudioSource::Advance(double fromDsp, double toDsp, AudioBackend& backend) {
   if (state_ == State::Scheduled && toDsp + kEndTolerance >= scheduledAt_) {
     state_ = State::Playing;
     position_ = (toDsp - std::max(fromDsp, scheduledAt_)) * rate;
-    StartVoice(backend);
+    if (!voice_) StartVoice(backend);
+  } else if (state_ == State::Scheduled && !voice_ && !loop && scheduledAt_ - toDsp <= kLookaheadFrames * (toDsp - fromDsp)) {
+    // Due before the next frame ends: the backend starts it after the exact delay on its own clock.
+    voice_ = backend.Start(*playing_, Params(1), -(scheduledAt_ - toDsp));
   } else if (state_ == State::Playing) {
     position_ += (toDsp - fromDsp) * rate;
   }

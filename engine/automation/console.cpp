@@ -139,10 +139,12 @@ std::string ConsoleReply::ToJsonLine() const {
 }
 
 void AddPlatformCommands(Console& console);
+void AddScreenCommands(Console& console);
 
 Console::Console(Engine& engine, float frameSeconds) : engine_(engine), frameSeconds_(frameSeconds) {
   AddBuiltins();
   AddPlatformCommands(*this);
+  AddScreenCommands(*this);
 }
 
 void Console::AdvanceFrames(long long n) {
