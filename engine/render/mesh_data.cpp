@@ -147,12 +147,19 @@ bool ReadIndex(std::string_view text, std::size_t count, long& out) {
 }  // namespace
 
 void MeshData::Finish() {
+  std::size_t kept = 0;
   for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-    const MeshVertex &a = vertices[indices[t]], &b = vertices[indices[t + 1]], &c = vertices[indices[t + 2]];
+    std::uint32_t i0 = indices[t], i1 = indices[t + 1], i2 = indices[t + 2];
+    const MeshVertex &a = vertices[i0], &b = vertices[i1], &c = vertices[i2];
     Vector3 facing = glm::cross(b.position - a.position, c.position - a.position);
+    if (glm::dot(facing, facing) < 1e-14f) continue;  // no area (the poles of round shapes)
     // Counter-clockwise seen from outside in a left-handed space: the cross product points inward.
-    if (glm::dot(facing, a.normal + b.normal + c.normal) > 0) std::swap(indices[t + 1], indices[t + 2]);
+    if (glm::dot(facing, a.normal + b.normal + c.normal) > 0) std::swap(i1, i2);
+    indices[kept++] = i0;
+    indices[kept++] = i1;
+    indices[kept++] = i2;
   }
+  indices.resize(kept);
   Vector3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
   for (const MeshVertex& v : vertices) {
     lo = glm::min(lo, v.position);
@@ -245,12 +252,13 @@ bool ParseObj(std::string_view text, MeshData& out, std::string& error) {
         m.vertices.push_back(v);
       }
       if (corners.size() < 3) return fail("a face needs at least three corners");
-      // Mirroring reverses the winding; faces without normals take their own from it.
+      // Mirrored on Z and read as left-handed, a face keeps its winding as seen on the screen;
+      // faces without normals take their own from it.
       for (std::size_t i = 1; i + 1 < corners.size(); ++i)
-        m.indices.insert(m.indices.end(), {corners[0], corners[i + 1], corners[i]});
+        m.indices.insert(m.indices.end(), {corners[0], corners[i], corners[i + 1]});
       if (normals.empty()) {
-        Vector3 a = m.vertices[corners[0]].position, b = m.vertices[corners[2]].position,
-                c = m.vertices[corners[1]].position;
+        Vector3 a = m.vertices[corners[0]].position, b = m.vertices[corners[1]].position,
+                c = m.vertices[corners[2]].position;
         Vector3 n = -Vec::Normalized(glm::cross(b - a, c - a));
         for (std::uint32_t corner : corners) m.vertices[corner].normal = n;
       }
