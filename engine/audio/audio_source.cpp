@@ -168,7 +168,8 @@ void AudioSource::Advance(double fromDsp, double toDsp, AudioBackend& backend) {
     if (loop && length > 0) {
       position_ = std::fmod(position_, length);
     } else if (position_ + kEndTolerance >= length) {
-      StopVoice();
+      if (voice_) backend.Finish(voice_);
+      voice_ = 0;
       state_ = State::Stopped;
       position_ = 0;
       playing_.reset();
@@ -179,7 +180,7 @@ void AudioSource::Advance(double fromDsp, double toDsp, AudioBackend& backend) {
     OneShot& s = oneShots_[i];
     s.position += (toDsp - fromDsp) * rate;
     if (s.position + kEndTolerance >= LengthOf(s.clip)) {
-      if (s.voice) backend.Stop(s.voice);
+      if (s.voice) backend.Finish(s.voice);
       oneShots_.erase(oneShots_.begin() + static_cast<std::ptrdiff_t>(i));
     } else if (s.voice) {
       backend.Update(s.voice, Params(s.volumeScale));

@@ -36,6 +36,8 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open() {
   alcGetIntegerv(device, ALC_FREQUENCY, 1, &rate);
   if (rate > 0) b->outputRate_ = rate;
   b->perSourceModels_ = alIsExtensionPresent("AL_EXT_source_distance_model");
+  if (alcIsExtensionPresent(device, "ALC_SOFT_device_clock"))
+    b->deviceClock_ = alcGetProcAddress(device, "alcGetInteger64vSOFT");
   if (b->perSourceModels_) alEnable(AL_SOURCE_DISTANCE_MODEL);
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
   for (Slot& s : b->slots_) {
@@ -68,11 +70,27 @@ OpenAlBackend::~OpenAlBackend() {
   if (device_) alcCloseDevice(device_);
 }
 
+OpenAlBackend::Slot* OpenAlBackend::FreeSlot() {
+  for (Slot& s : slots_)
+    if (!s.inUse) return &s;
+  // Else the first voice that has played out on the device.
+  for (Slot& s : slots_) {
+    if (!s.draining) continue;
+    ALint state = AL_STOPPED;
+    alGetSourcei(s.source, AL_SOURCE_STATE, &state);
+    if (state == AL_STOPPED) {
+      Release(s);
+      return &s;
+    }
+  }
+  return nullptr;
+}
+
 OpenAlBackend::Slot* OpenAlBackend::SlotOf(Voice voice) {
   std::uint32_t index = (voice & ((1u << kSlotBits) - 1));
   if (index == 0 || index > slots_.size()) return nullptr;
   Slot& s = slots_[index - 1];
-  return s.inUse && s.generation == (voice >> kSlotBits) ? &s : nullptr;
+  return s.inUse && !s.draining && s.generation == (voice >> kSlotBits) ? &s : nullptr;
 }
 
 const OpenAlBackend::ClipBuffer& OpenAlBackend::BufferOf(const AudioClip& clip) {
@@ -120,22 +138,26 @@ void OpenAlBackend::Apply(Slot& s, const VoiceParams& p) {
 
 AudioBackend::Voice OpenAlBackend::Start(const AudioClip& clip, const VoiceParams& params, double offsetSeconds) {
   if (clip.samples() == 0) return 0;
-  auto it = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.inUse; });
-  if (it == slots_.end()) {
+  Slot* free = FreeSlot();
+  if (!free) {
     if (!warnedFull_) Log::Warningf("all {} voices are playing: further sounds are dropped", kVoices);
     warnedFull_ = true;
     return 0;
   }
-  Slot& s = *it;
+  Slot& s = *free;
   const ClipBuffer& b = BufferOf(clip);
   s.inUse = true;
+  s.draining = false;
   ++s.generation;
   Apply(s, params);
   alSourcei(s.source, AL_BUFFER, 0);
   s.queued = offsetSeconds < 0 && !params.loop;
   if (s.queued) {
     int channels = b.format == AL_FORMAT_STEREO16 ? 2 : 1;
-    double delay = std::min(-offsetSeconds, kMaxDelaySeconds);
+    double delay = -offsetSeconds;
+    // From the sample the device mixes next to the one the start falls on.
+    if (mapped_) delay = dspNow_ + delay + deviceMinusDsp_ - DeviceSeconds();
+    delay = std::clamp(delay, 0.0, kMaxDelaySeconds);
     auto frames = static_cast<std::size_t>(std::llround(delay * b.frequency));
     frames = std::min(frames, zeros_.size() / static_cast<std::size_t>(channels));
     if (frames > 0) {
@@ -183,11 +205,16 @@ void OpenAlBackend::Release(Slot& s) {
   alSourceStop(s.source);
   alSourcei(s.source, AL_BUFFER, 0);  // also empties a queue
   s.inUse = false;
+  s.draining = false;
   warnedFull_ = false;
 }
 
 void OpenAlBackend::Stop(Voice voice) {
   if (Slot* s = SlotOf(voice)) Release(*s);
+}
+
+void OpenAlBackend::Finish(Voice voice) {
+  if (Slot* s = SlotOf(voice)) s->draining = true;
 }
 
 void OpenAlBackend::SetListener(Vector3 position, Quaternion rotation, float volume) {
@@ -196,8 +223,30 @@ void OpenAlBackend::SetListener(Vector3 position, Quaternion rotation, float vol
   alListenerf(AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
 }
 
+double OpenAlBackend::DeviceSeconds() const {
+  ALCint64SOFT ns = 0;
+  reinterpret_cast<LPALCGETINTEGER64VSOFT>(deviceClock_)(device_, ALC_DEVICE_CLOCK_SOFT, 1, &ns);
+  return static_cast<double>(ns) * 1e-9;
+}
+
+void OpenAlBackend::SetClock(double dspSeconds) {
+  dspNow_ = dspSeconds;
+  if (!deviceClock_) return;
+  // The device clock moves in whole mixing periods and frames end unevenly: a slow average of the
+  // difference is steady to well under a millisecond, and follows a clock that runs off (a long frame).
+  constexpr double kFollow = 1.0 / 120;
+  double seen = DeviceSeconds() - dspSeconds;
+  if (!mapped_ || std::abs(seen - deviceMinusDsp_) > 0.25) {
+    deviceMinusDsp_ = seen;
+    mapped_ = true;
+  } else {
+    deviceMinusDsp_ += (seen - deviceMinusDsp_) * kFollow;
+  }
+}
+
 int OpenAlBackend::voicesInUse() const {
-  return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.inUse; }));
+  return static_cast<int>(
+      std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.inUse && !s.draining; }));
 }
 
 }  // namespace zs

@@ -7,10 +7,14 @@
 // ÷ distance), the linear one falls to silence at the maximum distance.
 //
 // A negative start offset is a delay: OpenAL Soft 1.19 cannot start a source
-// at a chosen time, so the voice starts at once on a queue of silence of
-// exactly that many samples followed by the clip. The start then lies on the
-// device's own sample clock, sample-accurate relative to the moment the call
-// is made (see AudioSource for when that is).
+// at a chosen time, so the voice starts at once on a queue of silence followed
+// by the clip. The silence is measured on the device's own sample clock
+// (ALC_SOFT_device_clock): the audio clock is mapped onto it, smoothed over
+// about two seconds of frames, and the silence runs from the sample the device
+// mixes next to the sample the start maps to. Starts so placed keep their
+// spacing to within a few samples, whatever the frame and mixing periods;
+// without the device clock the delay counts from the call, and starts then
+// snap to the device's mixing period.
 
 #include "engine/audio/audio_backend.h"
 
@@ -39,9 +43,11 @@ class OpenAlBackend final : public AudioBackend {
   void Update(Voice voice, const VoiceParams& params) override;
   void SetPaused(Voice voice, bool paused) override;
   void Stop(Voice voice) override;
+  void Finish(Voice voice) override;
   void SetListener(Vector3 position, Quaternion rotation, float volume) override;
+  void SetClock(double dspSeconds) override;
 
-  // Voices started and not yet stopped.
+  // Voices started and not yet stopped or finished.
   int voicesInUse() const;
   // The device's output rate, samples per second.
   int outputRate() const { return outputRate_; }
@@ -53,6 +59,7 @@ class OpenAlBackend final : public AudioBackend {
     std::uint32_t generation = 0;
     bool inUse = false;
     bool queued = false;  // silence then the clip: cannot loop
+    bool draining = false;  // finished on the audio clock; free once the device has played it out
   };
   struct ClipBuffer {
     unsigned buffer = 0;
@@ -64,6 +71,7 @@ class OpenAlBackend final : public AudioBackend {
 
   OpenAlBackend() = default;
   Slot* SlotOf(Voice voice);
+  Slot* FreeSlot();
   const ClipBuffer& BufferOf(const AudioClip& clip);
   void Apply(Slot& slot, const VoiceParams& params);
   void Release(Slot& slot);
@@ -76,7 +84,13 @@ class OpenAlBackend final : public AudioBackend {
   std::vector<std::int16_t> convert_;
   Vector3 listenerPosition_{0, 0, 0};
   Quaternion listenerRotation_{1, 0, 0, 0};
+  double DeviceSeconds() const;  // samples the device has mixed, as seconds
+
   bool perSourceModels_ = false;
+  void* deviceClock_ = nullptr;   // alcGetInteger64vSOFT, when the device has it
+  double dspNow_ = 0;             // the audio clock at the last SetClock
+  double deviceMinusDsp_ = 0;     // the smoothed mapping of one clock onto the other
+  bool mapped_ = false;
   bool warnedFull_ = false;
   int outputRate_ = 44100;
 };

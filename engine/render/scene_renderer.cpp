@@ -2,6 +2,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/small_sort.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh.h"
@@ -423,7 +424,7 @@ void SceneRenderer::Draw(int width, int height) {
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   cameras_.assign(Camera::allEnabled().begin(), Camera::allEnabled().end());
-  std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  StableSortSmall(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   bool first = true;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);

@@ -2,6 +2,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/core/small_sort.h"
 #include "engine/render/png.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
@@ -300,7 +301,7 @@ void UiRenderer::Draw(int width, int height) {
       canvases_.push_back(c);
     return false;
   });
-  std::stable_sort(canvases_.begin(), canvases_.end(),
+  StableSortSmall(canvases_.begin(), canvases_.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
   for (const Canvas* c : canvases_) DrawObject(c->gameObject(), screen);
