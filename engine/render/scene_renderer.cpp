@@ -34,6 +34,7 @@ out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
+out float vReceives;
 out vec4 vShadow;
 void main() {
   vec4 world = iModel * vec4(aPosition, 1.0);
@@ -41,6 +42,7 @@ void main() {
   vUv = aUv;
   vColor = iColor;
   vEmission = iEmission.rgb;
+  vReceives = iEmission.a;
   vShadow = uLightViewProj * world;
   gl_Position = uViewProj * world;
 }
@@ -52,6 +54,7 @@ in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
+in float vReceives;
 in vec4 vShadow;
 uniform vec3 uEye;
 uniform vec3 uAmbient;
@@ -69,7 +72,7 @@ uniform float uFogDensity;
 out vec4 fragColor;
 
 float Sunlit(vec3 n) {
-  if (uShadowed == 0) return 1.0;
+  if (uShadowed == 0 || vReceives < 0.5) return 1.0;
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
   float slope = 1.0 - abs(dot(n, uSunDirection));
@@ -272,7 +275,9 @@ void SceneRenderer::Collect(const Camera& camera, const Pass& pass, bool forShad
     Item item{};
     item.mesh = gpu;
     item.texture = TextureFor(m->mainTexture);
-    item.instance = {model, ToVec(m->color), ToVec(m->emissionColor)};
+    // The emission's alpha carries whether the renderer takes shadows.
+    Vector4 emission(Rgb(m->emissionColor), r->receiveShadows ? 1.0f : 0.0f);
+    item.instance = {model, ToVec(m->color), emission};
     if (m->color.a < kOpaqueAlpha) {
       // Far first: the key is the distance's bits, inverted, above the opaque range.
       float d = glm::length(center - pass.eye);

@@ -93,7 +93,6 @@ class SceneRenderer final : public WorldObserver {
   std::vector<Item> items_;
   std::vector<Instance> instances_;
   std::vector<Camera*> cameras_;
-  std::vector<const Renderer*> shadowCasters_;
   SceneLook look_;
   Stats stats_;
 };

@@ -48,6 +48,7 @@ std::unique_ptr<FrontEnd> FrontEnd::Open(Engine& engine, const Settings& setting
     Log::Warning("no window: the shaders do not build on this OpenGL");
     return nullptr;
   }
+  f->overlay_ = settings.GetBool("window.frameOverlay", false);
   std::string bindingsFile = Assets::PathOf(settings.GetString("input.bindingsFile", kDefaultBindings));
   std::string error;
   if (!f->bindings_.LoadFile(bindingsFile, error)) Log::Errorf("input bindings: {}; devices drive nothing", error);

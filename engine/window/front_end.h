@@ -29,8 +29,9 @@ class Settings;
 class FrontEnd final : public EngineSystem {
  public:
   // Window options, the font, and the bindings file come from the settings
-  // (window.width, window.height, window.fullscreen, window.vsync, ui.fontPath,
-  // input.bindingsFile). Null, with the reason logged, when no window opens.
+  // (window.width, window.height, window.fullscreen, window.vsync,
+  // window.frameOverlay, ui.fontPath, input.bindingsFile: a path under assets/
+  // or an absolute one). Null, with the reason logged, when no window opens.
   static std::unique_ptr<FrontEnd> Open(Engine& engine, const Settings& settings);
   ~FrontEnd() override;
 

@@ -26,13 +26,16 @@ METAL = [0.2, 0.2, 0.23, 1]
 WOOD = [0.42, 0.28, 0.16, 1]
 
 
-def part(name, mesh, color, pos, scale, rot=(0, 0, 0), emission=None):
+def part(name, mesh, color, pos, scale, rot=(0, 0, 0), emission=None, shadows=True):
     mat = {"color": color}
     if emission:
         mat["emissionColor"] = emission
+    renderer = {"sharedMaterial": mat}
+    if not shadows:
+        renderer["receiveShadows"] = False
     return {"name": name, "position": list(pos), "rotation": list(rot), "scale": list(scale),
             "components": [{"type": "MeshFilter", "fields": {"mesh": mesh}},
-                           {"type": "MeshRenderer", "fields": {"sharedMaterial": mat}}]}
+                           {"type": "MeshRenderer", "fields": renderer}]}
 
 
 def group(name, children, pos=(0, 0, 0), rot=(0, 0, 0), **extra):
@@ -82,8 +85,9 @@ def zombie():
 
 def gun():
     """The gun in hand, in the camera's space: below and right of the view, barrel forward."""
-    p = [part("Body", "cube", METAL, (0, 0, 0), (0.06, 0.08, 0.36)),
-         part("Barrel", "cylinder", METAL, (0, 0.012, 0.28), (0.03, 0.11, 0.03), (90, 0, 0)),
+    steel = [0.34, 0.35, 0.4, 1]  # lighter than the street's metal: the gun reads against the road
+    p = [part("Body", "cube", steel, (0, 0, 0), (0.06, 0.08, 0.36)),
+         part("Barrel", "cylinder", steel, (0, 0.012, 0.28), (0.03, 0.11, 0.03), (90, 0, 0)),
          part("Guard", "cube", [0.2, 0.2, 0.22, 1], (0, 0.01, 0.2), (0.07, 0.06, 0.16)),
          part("Magazine", "cube", [0.09, 0.09, 0.1, 1], (0, -0.09, 0.05), (0.04, 0.14, 0.07), (12, 0, 0)),
          part("Grip", "cube", WOOD, (0, -0.08, -0.1), (0.05, 0.13, 0.06), (-18, 0, 0)),
@@ -93,6 +97,9 @@ def gun():
          part("Sleeve", "cube", [0.25, 0.28, 0.2, 1], (0.05, -0.13, -0.2), (0.1, 0.1, 0.24), (-20, 10, 0)),
          part("Glove", "cube", [0.12, 0.11, 0.1, 1], (0.02, -0.09, -0.09), (0.08, 0.08, 0.1), (-18, 0, 0)),
          part("HandFront", "cube", [0.12, 0.11, 0.1, 1], (0, -0.04, 0.2), (0.09, 0.05, 0.1))]
+    # Held close to the eye, the gun would be shadowed by its own parts and whatever the player stands by.
+    for q in p:
+        q["components"][1]["fields"]["receiveShadows"] = False
     return {"objects": [group("gun_model", p)]}
 
 
@@ -278,7 +285,7 @@ def sun():
 def main_menu():
     rng = random.Random(3)
     objs = [camera((1.5, 1.7, -3), (4, 8, 0), 55), sun()] + town(rng, 0)
-    for i, (x, z, yaw) in enumerate(((-1.2, 7, 200), (1.6, 9.5, 165), (0.2, 13, 185), (3.4, 15, 150), (-3, 17, 205))):
+    for i, (x, z, yaw) in enumerate(((-1.9, 4.2, 195), (-0.9, 6.8, 170), (4.9, 5.0, 200), (6.2, 8.5, 215), (0.8, 16, 185))):
         objs.append({"prefab": "zombie_model", "name": "Menu Zombie %d" % i, "position": [x, 0, z], "rotation": [0, yaw, 0]})
     objs.append({"name": "bg_music", "components": [{"type": "AudioSource", "fields": {
         "clip": "audio/menu_music.wav", "loop": True, "volume": 0.25, "playOnAwake": True}}]})
@@ -306,12 +313,16 @@ def main_menu():
             button("yes", "YES", (-140, -70), (220, 96), font=44),
             button("no", "NO", (140, -70), (220, 96), (0.25, 0.3, 0.34, 1), 44,
                    on_click=[{"target": "Canvas/exit_panel", "method": "SetActive", "arg": False}])])], active=False)
-    loading = ui("MainLoading", full(), image([0.05, 0.04, 0.06, 1]), children=[
+    # Until the menu's own logic hides it after its countdown, a tap on the loading panel goes on.
+    go_on = {"type": "Button", "fields": {"transition": "None", "onClick": [
+        {"target": "Canvas/MainLoading", "method": "SetActive", "arg": False},
+        {"target": "Canvas/main_menu_panel", "method": "SetActive", "arg": True}]}}
+    loading = ui("MainLoading", full(), image([0.05, 0.04, 0.06, 1]), go_on, children=[
         ui("Vignette", full(), image([1, 1, 1, 1], "ui/vignette.png", raycastTarget=False)),
         ui("Title", rt((0.5, 0.5), None, (1100, 150), (0, 110)), text("DEAD TOWN", 112, (0.9, 0.2, 0.12, 1))),
         ui("Ring", rt(size=(150, 150), pos=(0, -90)), image([1, 1, 1, 0.12], "ui/disc.png")),
         ui("img_fill", rt(size=(150, 150), pos=(0, -90)), image([0.9, 0.25, 0.12, 1], "ui/ring.png", type="Filled", fillAmount=0.35)),
-        ui("Loading", rt((0.5, 0), None, (800, 60), (0, 70), (0.5, 0)), text("Loading…", 36, (0.8, 0.75, 0.7, 1))),
+        ui("Loading", rt((0.5, 0), None, (800, 60), (0, 70), (0.5, 0)), text("Loading…  tap to start", 36, (0.8, 0.75, 0.7, 1))),
         ui("Hint", rt((0.5, 0), None, (1000, 50), (0, 20), (0.5, 0)), text("Aim at a zombie: your gun fires by itself.", 26, (0.6, 0.56, 0.52, 1)))])
     canvas = {"name": "Canvas", "layer": 5, "components": [
         {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}}, {"type": "RectTransform"}, click],
