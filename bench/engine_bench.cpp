@@ -1,6 +1,7 @@
 // Costs of the frame loop, routines and scene loading, reported as ratios to
 // a baseline measured in the same run (these machines are shared and noisy).
 
+#include "bench/allocation_count.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/run/engine.h"
@@ -15,15 +16,6 @@
 #include <string>
 #include <vector>
 
-// Every heap allocation of the process is counted.
-static std::atomic<long long> g_allocations{0};
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace zs {
 namespace {

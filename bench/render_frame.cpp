@@ -4,6 +4,7 @@
 // heap allocations per frame in steady state (expected 0). Needs a display:
 // scripts/bench runs it under Xvfb when there is none.
 
+#include "bench/allocation_count.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_file.h"
@@ -11,27 +12,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <new>
 
 #include <epoxy/gl.h>
 #include <unistd.h>
 
 namespace {
-std::atomic<long> g_allocations{0};
 std::map<int, double> g_secondsPerFrame;  // by zombie count
 }  // namespace
-
-void* operator new(std::size_t size) {
-  ++g_allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace zs {
 namespace {
@@ -66,7 +56,7 @@ void BM_TownFrame(benchmark::State& state) {
       z.transform().set_eulerAngles({0, 180, 0});
     }
     for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60);
-    long before = g_allocations.load();
+    long long before = g_allocations.load();
     for (auto _ : state) {
       engine.Frame(1.0f / 60);
       glFinish();  // the software renderer's work, not just its queue

@@ -2,10 +2,18 @@
 
 #include "engine/core/log.h"
 
+#include <algorithm>
 #include <string>
 
 namespace zs::gl {
 namespace {
+template <class ReadLog>
+std::string InfoLog(GLuint object, ReadLog read) {
+  char log[2048] = {};
+  read(object, sizeof log, nullptr, log);
+  return log;
+}
+
 GLuint Compile(std::string_view name, GLenum kind, const char* source) {
   GLuint s = glCreateShader(kind);
   glShaderSource(s, 1, &source, nullptr);
@@ -13,9 +21,8 @@ GLuint Compile(std::string_view name, GLenum kind, const char* source) {
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    Log::Errorf("shader {} ({}): {}", name, kind == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
+    Log::Errorf("shader {} ({}): {}", name, kind == GL_VERTEX_SHADER ? "vertex" : "fragment",
+                InfoLog(s, glGetShaderInfoLog));
     glDeleteShader(s);
     return 0;
   }
@@ -40,9 +47,7 @@ GLuint BuildProgram(std::string_view name, const char* vertexSource, const char*
   GLint ok = 0;
   glGetProgramiv(p, GL_LINK_STATUS, &ok);
   if (!ok) {
-    char log[2048];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    Log::Errorf("shader {} does not link: {}", name, log);
+    Log::Errorf("shader {} does not link: {}", name, InfoLog(p, glGetProgramInfoLog));
     glDeleteProgram(p);
     return 0;
   }
@@ -63,6 +68,18 @@ GLuint UploadTexture(const Texture2D& picture, bool repeat, bool mipmaps) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
   return t;
+}
+
+void FloatAttribute(GLuint index, GLint components, std::size_t stride, std::size_t offset) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                        reinterpret_cast<void*>(offset));
+}
+
+GLuint WhiteTexture() {
+  Texture2D white(1, 1);
+  std::fill(white.pixels.begin(), white.pixels.end(), std::uint8_t{255});
+  return UploadTexture(white, true, false);
 }
 
 bool CheckErrors(std::string_view where) {

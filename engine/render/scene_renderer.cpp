@@ -155,9 +155,7 @@ SceneRenderer::SceneRenderer() {
     return;
   }
   glGenBuffers(1, &instanceBuffer_);
-  Texture2D white(1, 1);
-  std::fill(white.pixels.begin(), white.pixels.end(), std::uint8_t{255});
-  whiteTexture_ = gl::UploadTexture(white, true, false);
+  whiteTexture_ = gl::WhiteTexture();
 
   glGenTextures(1, &shadowMap_);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
@@ -219,17 +217,10 @@ const SceneRenderer::GpuMesh* SceneRenderer::MeshFor(const Mesh& mesh) {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                data.indices.data(), GL_STATIC_DRAW);
-  auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-  for (GLuint a = 3; a <= 8; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribDivisor(a, 1);
-  }
+  gl::FloatAttribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
+  gl::FloatAttribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+  gl::FloatAttribute(2, 2, sizeof(MeshVertex), offsetof(MeshVertex, uv));
+  for (GLuint a = 3; a <= 8; ++a) glVertexAttribDivisor(a, 1);  // per instance; fed at each draw
   glBindVertexArray(0);
   gpu.indexCount = static_cast<GLsizei>(data.indices.size());
   gpu.center = data.boundsCenter;
@@ -310,7 +301,6 @@ void SceneRenderer::UploadInstances() {
 }
 
 void SceneRenderer::DrawItems(std::size_t from, std::size_t to, bool depthOnly) {
-  auto stride = static_cast<GLsizei>(sizeof(Instance));
   for (std::size_t i = from; i < to;) {
     std::size_t end = i + 1;
     bool seeThrough = items_[i].key >> 63;
@@ -322,11 +312,9 @@ void SceneRenderer::DrawItems(std::size_t from, std::size_t to, bool depthOnly) 
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     std::size_t base = i * sizeof(Instance);
     for (GLuint c = 0; c < 4; ++c)
-      glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, stride,
-                            reinterpret_cast<void*>(base + offsetof(Instance, model) + c * sizeof(Vector4)));
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(Instance, color)));
-    glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+      gl::FloatAttribute(3 + c, 4, sizeof(Instance), base + offsetof(Instance, model) + c * sizeof(Vector4));
+    gl::FloatAttribute(7, 4, sizeof(Instance), base + offsetof(Instance, color));
+    gl::FloatAttribute(8, 4, sizeof(Instance), base + offsetof(Instance, emission));
     if (!depthOnly) glBindTexture(GL_TEXTURE_2D, items_[i].texture);
     glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(end - i));

@@ -80,17 +80,11 @@ UiRenderer::UiRenderer(const std::string& fontPath) {
   glGenBuffers(1, &vbo_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  auto stride = static_cast<GLsizei>(sizeof(Vertex));
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, r)));
+  gl::FloatAttribute(0, 2, sizeof(Vertex), offsetof(Vertex, x));
+  gl::FloatAttribute(1, 2, sizeof(Vertex), offsetof(Vertex, u));
+  gl::FloatAttribute(2, 4, sizeof(Vertex), offsetof(Vertex, r));
   glBindVertexArray(0);
-  Texture2D white(1, 1);
-  std::fill(white.pixels.begin(), white.pixels.end(), std::uint8_t{255});
-  white_ = gl::UploadTexture(white, false, false);
+  white_ = gl::WhiteTexture();
   std::string error;
   if (font_.Load(fontPath, error))
     fontTexture_ = gl::UploadTexture(font_.atlas(), false, true);
