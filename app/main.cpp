@@ -9,6 +9,8 @@
 #include "engine/automation/console.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/nav/nav_system.h"
+#include "engine/physics/physics_system.h"
 #include "engine/platform/platform.h"
 #include "engine/render/screen.h"
 #include "engine/run/engine.h"
@@ -80,6 +82,8 @@ int Run(const Options& o) {
   std::unique_ptr<zs::AudioBackend> output;
   if (frontEnd) output = zs::OpenAlBackend::Open();
   zs::AudioSystem audio(engine, std::move(output));
+  zs::PhysicsSystem physics(engine);
+  zs::NavSystem navigation(engine, platform.paths().DataDir() / "navmesh");
 
   std::uint32_t seed = o.seed ? *o.seed : zs::Random::SeedFromTime();
   zs::Random::InitState(seed);

@@ -1,12 +1,12 @@
 // A frame with many playing sources: the audio clock's share of a frame,
 // and the heap allocations it makes in steady state (reported, expected 0).
 
-#include "bench/allocation_count.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 
 #include <benchmark/benchmark.h>
 
+#include "bench/alloc_counter.h"
 
 namespace zs {
 namespace {
@@ -24,7 +24,7 @@ void BM_AudioFrame(benchmark::State& state) {
     s.PlayOneShot(clip, 0.5f);  // ends after a second; steady state is reached after that
   }
   for (int i = 0; i < 90; ++i) engine.Frame(1.0f / 60);
-  long long before = g_allocations.load();
+  long before = g_allocations.load();
   for (auto _ : state) engine.Frame(1.0f / 60);
   state.counters["allocations/frame"] =
       static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());

@@ -1,21 +1,21 @@
 // Costs of the frame loop, routines and scene loading, reported as ratios to
 // a baseline measured in the same run (these machines are shared and noisy).
 
-#include "bench/allocation_count.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/run/engine.h"
+#include "bench/ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdio>
-#include <map>
 #include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "bench/alloc_counter.h"
 
 namespace zs {
 namespace {
@@ -67,11 +67,7 @@ void WholeFrameWith10kSleepingRoutines(benchmark::State& state) {
   for (int i = 0; i < kCount; ++i) s.StartCoroutine(s.Sleep(1e6f));
   engine.Frame(1.0f / 60);
   long long allocations = 0;
-  for (auto _ : state) {
-    long long before = g_allocations;
-    engine.Frame(1.0f / 60);
-    allocations += g_allocations - before;
-  }
+  for (auto _ : state) allocations += AllocationsDuring([&] { engine.Frame(1.0f / 60); });
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
   Time::set_fixedDeltaTime(0.02f);
@@ -109,10 +105,10 @@ void StartAndEndRoutinesSteadyState(benchmark::State& state) {
   engine.Frame(1.0f / 60);
   long long allocations = 0;
   for (auto _ : state) {
-    long long before = g_allocations;
-    for (int i = 0; i < 1000; ++i) s.StartCoroutine(s.Once());
-    engine.Frame(1.0f / 60);
-    allocations += g_allocations - before;
+    allocations += AllocationsDuring([&] {
+      for (int i = 0; i < 1000; ++i) s.StartCoroutine(s.Once());
+      engine.Frame(1.0f / 60);
+    });
   }
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
@@ -141,33 +137,16 @@ BENCHMARK(StartToFirstMainMenuFrame)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace zs
 
-// Prints the figures the engine is held to as ratios of this run's timings.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto t = [&](const char* n) { return times_[n]; };
+int main(int argc, char** argv) {
+  // The figures the engine is held to, as ratios of this run's timings.
+  return RunBenchmarksWithRatios(argc, argv, [](BenchTimes& times) {
+    auto t = [&](const char* n) { return times[n]; };
     std::printf("\nupdate frame / plain virtual loop        = %.2f (target <= 1.5)\n",
                 t("FrameOf10kUpdates") / t("PlainVirtualLoop"));
     std::printf("frame with 10k sleeping / empty frame     = %.2f (target: next to 1)\n",
                 t("WholeFrameWith10kSleepingRoutines") / t("EmptyFrame"));
-    double perResume = (t("ResumeDueRoutines") - t("EmptyFrame")) / kCount;
-    double perVirtual = t("PlainVirtualLoop") / kCount;
+    double perResume = (t("ResumeDueRoutines") - t("EmptyFrame")) / zs::kCount;
+    double perVirtual = t("PlainVirtualLoop") / zs::kCount;
     std::printf("one routine resume / one virtual call     = %.2f (target <= 8)\n", perResume / perVirtual);
-  }
-
- private:
-  static constexpr int kCount = 10000;
-  std::map<std::string, double> times_;
-};
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  return 0;
+  });
 }

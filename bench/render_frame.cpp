@@ -4,7 +4,8 @@
 // heap allocations per frame in steady state (expected 0). Needs a display:
 // scripts/bench runs it under Xvfb when there is none.
 
-#include "bench/allocation_count.h"
+#include "bench/alloc_counter.h"
+#include "bench/ratio_reporter.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_file.h"
@@ -14,14 +15,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <map>
 
 #include <epoxy/gl.h>
 #include <unistd.h>
-
-namespace {
-std::map<int, double> g_secondsPerFrame;  // by zombie count
-}  // namespace
 
 namespace zs {
 namespace {
@@ -71,25 +67,12 @@ void BM_TownFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TownFrame)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-// Keeps each run's time per frame for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.iterations > 0)
-        g_secondsPerFrame[std::atoi(r.run_name.args.c_str())] = r.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 }  // namespace zs
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  zs::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (g_secondsPerFrame.count(0) && g_secondsPerFrame.count(50))
-    std::printf("frame time, 50 zombies / empty level: %.2f\n", g_secondsPerFrame[50] / g_secondsPerFrame[0]);
-  benchmark::Shutdown();
+  return RunBenchmarksWithRatios(argc, argv, [](BenchTimes& t) {
+    if (t.count("BM_TownFrame/0") && t.count("BM_TownFrame/50"))
+      std::printf("frame time, 50 zombies / empty level: %.2f\n", t["BM_TownFrame/50"] / t["BM_TownFrame/0"]);
+  });
 }

@@ -2,6 +2,10 @@
 
 set(ZS_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
     -Wcast-align -Woverloaded-virtual -Wformat=2)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # g++ 12 at -O3 reports std::string's own copies as overlapping (a known false alarm).
+  list(APPEND ZS_WARNINGS -Wno-restrict)
+endif()
 
 # zs_library(NAME SOURCES... [LINKS ...]) : one static library per folder.
 function(zs_library name)

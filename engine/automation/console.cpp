@@ -102,6 +102,10 @@ std::string_view NextWord(std::string_view& rest) {
 }
 
 bool CompareValues(const Json& actual, std::string_view op, const Json& expected, std::string& error) {
+  if (!IsCompareOp(op)) {
+    error = "unknown comparison '" + std::string(op) + "'";
+    return false;
+  }
   if (op == "==") return NearlyEqual(actual, expected);
   if (op == "!=") return !NearlyEqual(actual, expected);
   if (op == "contains") {

@@ -21,21 +21,37 @@ std::string KeyArg(std::string_view word) {
   return std::string(word);
 }
 
+// The stored value with its type, or null when the key is missing.
+Json StoredValue(const std::string& key) {
+  const PrefStore::Value* v = PlayerPrefs::Find(key);
+  return v ? std::visit([](const auto& x) { return Json(x); }, *v) : Json(nullptr);
+}
+
 ConsoleReply Prefs(std::string_view rest) {
   std::string_view verb = NextWord(rest);
   std::string key = KeyArg(NextWord(rest));
   if (key.empty()) return ConsoleReply::Bad("prefs needs a key");
-  if (verb == "get") {
-    const PrefStore::Value* v = PlayerPrefs::Find(key);
-    if (!v) return ConsoleReply::Value(nullptr);
-    return ConsoleReply::Value(std::visit([](const auto& x) { return Json(x); }, *v));
+  if (verb == "get") return ConsoleReply::Value(StoredValue(key));
+  if (verb == "expect") {
+    std::string_view op = NextWord(rest);
+    Json expected;
+    try {
+      expected = Json::parse(rest);
+    } catch (const Json::parse_error&) {
+      return ConsoleReply::Bad("prefs expect KEY OP VALUE: VALUE is not JSON");
+    }
+    Json actual = StoredValue(key);
+    std::string error;
+    if (CompareValues(actual, op, expected, error)) return ConsoleReply::Value(true);
+    if (!error.empty()) return ConsoleReply::Bad(error);
+    return ConsoleReply::Fail("actual " + actual.dump());
   }
   if (verb == "has") return ConsoleReply::Value(PlayerPrefs::HasKey(key));
   if (verb == "delete") {
     PlayerPrefs::DeleteKey(key);
     return ConsoleReply::Value(true);
   }
-  if (verb != "set") return ConsoleReply::Bad("prefs get|set|has|delete KEY");
+  if (verb != "set") return ConsoleReply::Bad("prefs get|set|has|delete|expect KEY");
   std::string_view type = NextWord(rest);
   Json value;
   try {

@@ -1,6 +1,7 @@
 #include "engine/automation/ref_path.h"
 
 #include "engine/core/time.h"
+#include "engine/platform/player_prefs.h"
 #include "engine/scene/object_path.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
@@ -114,11 +115,17 @@ void SetCursor(RefTarget& t, Cursor c) {
   t.assign = [c](const Json& v, ReadContext& ctx) { return c.type->fromJson(c.data, v, ctx); };
 }
 
-Vector3 ToVector(const Json& v, bool& ok) {
-  ReadContext ctx;
-  Vector3 out{};
-  ok = Codec<Vector3>::FromJson(out, v, ctx);
-  return out;
+// A value read through a getter and written through `apply`.
+template <class T, class Apply>
+void SetProperty(RefTarget& t, const T& current, Apply apply) {
+  Json j;
+  Codec<T>::ToJson(current, j);
+  SetValue(t, std::move(j), [apply](const Json& v, ReadContext& c) {
+    T value{};
+    if (!Codec<T>::FromJson(value, v, c)) return false;
+    apply(value);
+    return true;
+  });
 }
 
 bool ObjectStep(RefTarget& t, const std::string& step, Parser& p, std::string& error) {
@@ -137,45 +144,19 @@ bool ObjectStep(RefTarget& t, const std::string& step, Parser& p, std::string& e
     return true;
   }
   if (step == "name") {
-    SetValue(t, go->name, [go](const Json& v, ReadContext& c) { return Codec<std::string>::FromJson(go->name, v, c); });
+    SetProperty(t, go->name, [go](const std::string& v) { go->name = v; });
   } else if (step == "active") {
-    SetValue(t, go->activeSelf(), [go](const Json& v, ReadContext& c) {
-      bool b;
-      if (!Codec<bool>::FromJson(b, v, c)) return false;
-      go->SetActive(b);
-      return true;
-    });
+    SetProperty(t, go->activeSelf(), [go](bool v) { go->SetActive(v); });
   } else if (step == "activeInHierarchy") {
     SetValue(t, go->activeInHierarchy());
   } else if (step == "tag") {
-    SetValue(t, go->tag, [go](const Json& v, ReadContext& c) { return Codec<std::string>::FromJson(go->tag, v, c); });
+    SetProperty(t, go->tag, [go](const std::string& v) { go->tag = v; });
   } else if (step == "layer") {
-    SetValue(t, go->layer(), [go](const Json& v, ReadContext& c) {
-      int l;
-      if (!Codec<int>::FromJson(l, v, c)) return false;
-      go->set_layer(l);
-      return true;
-    });
+    SetProperty(t, go->layer(), [go](int v) { go->set_layer(v); });
   } else if (step == "position") {
-    Json j;
-    Codec<Vector3>::ToJson(go->transform().position(), j);
-    SetValue(t, j, [go](const Json& v, ReadContext& c) {
-      bool ok;
-      Vector3 p3 = ToVector(v, ok);
-      if (!ok) return c.Fail("expected [x, y, z]");
-      go->transform().set_position(p3);
-      return true;
-    });
+    SetProperty(t, go->transform().position(), [go](Vector3 v) { go->transform().set_position(v); });
   } else if (step == "eulerAngles") {
-    Json j;
-    Codec<Vector3>::ToJson(go->transform().eulerAngles(), j);
-    SetValue(t, j, [go](const Json& v, ReadContext& c) {
-      bool ok;
-      Vector3 e = ToVector(v, ok);
-      if (!ok) return c.Fail("expected [x, y, z]");
-      go->transform().set_eulerAngles(e);
-      return true;
-    });
+    SetProperty(t, go->transform().eulerAngles(), [go](Vector3 v) { go->transform().set_eulerAngles(v); });
   } else if (step == "childCount") {
     SetValue(t, go->transform().childCount());
   } else if (step == "child") {
@@ -200,12 +181,7 @@ bool ComponentStep(RefTarget& t, const std::string& step, bool last, bool forCal
     return true;
   }
   if (step == "enabled") {
-    SetValue(t, c->enabled(), [c](const Json& v, ReadContext& ctx) {
-      bool b;
-      if (!Codec<bool>::FromJson(b, v, ctx)) return false;
-      c->set_enabled(b);
-      return true;
-    });
+    SetProperty(t, c->enabled(), [c](bool v) { c->set_enabled(v); });
     return true;
   }
   if (step == "gameObject") {
@@ -324,23 +300,18 @@ bool Root(Parser& p, RefTarget& t, std::string& error) {
     } else if (word == "time") {
       SetValue(t, ts.time);
     } else if (word == "timeScale") {
-      SetValue(t, ts.timeScale, [](const Json& v, ReadContext& c) {
-        float f;
-        if (!Codec<float>::FromJson(f, v, c)) return false;
-        Time::set_timeScale(f);
-        return true;
-      });
+      SetProperty(t, ts.timeScale, [](float v) { Time::set_timeScale(v); });
     } else if (word == "fixedDeltaTime") {
-      SetValue(t, ts.fixedDeltaTime, [](const Json& v, ReadContext& c) {
-        float f;
-        if (!Codec<float>::FromJson(f, v, c)) return false;
-        Time::set_fixedDeltaTime(f);
-        return true;
-      });
+      SetProperty(t, ts.fixedDeltaTime, [](float v) { Time::set_fixedDeltaTime(v); });
     } else if (word == "realtime") {
       SetValue(t, ts.realtimeSinceStartup);
     } else if (word == "frame") {
       SetValue(t, ts.frameCount);
+    } else if (word == "prefs") {
+      std::string key;
+      if (!p.eat('[') || !p.quoted(key) || !p.eat(']')) return error = "expected prefs[\"KEY\"]", false;
+      const PrefStore::Value* v = PlayerPrefs::Find(key);
+      SetValue(t, v ? std::visit([](const auto& x) { return Json(x); }, *v) : Json(nullptr));
     } else {
       MatchByNameOrPath(word, matches);  // a bare object name
       isObject = true;

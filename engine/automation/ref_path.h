@@ -1,6 +1,7 @@
 #pragma once
 // References of the automation console: a root followed by steps.
 //   roots:  scene, time, timeScale, fixedDeltaTime, realtime, frame,
+//           prefs["KEY"] (the stored value, null when missing),
 //           TYPE::NAME (a class-wide value), "NAME" or "PATH/FROM/ROOT" or
 //           @TYPE (first object with that component), each optionally #N
 //   steps:  .name .exists .active .activeInHierarchy .tag .layer .position

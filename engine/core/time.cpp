@@ -4,11 +4,6 @@
 
 namespace zs {
 
-TimeState& MutableTimeState() {
-  static TimeState state;
-  return state;
-}
-
 namespace Time {
 void set_timeScale(float scale) { MutableTimeState().timeScale = std::max(0.0f, scale); }
 void set_fixedDeltaTime(float seconds) { MutableTimeState().fixedDeltaTime = std::max(0.0001f, seconds); }

@@ -22,7 +22,9 @@ struct TimeState {
   std::int64_t frameCount = 0;
 };
 
-TimeState& MutableTimeState();
+// One clock for the process; read on hot paths, so it is a plain global.
+inline TimeState g_timeState;
+inline TimeState& MutableTimeState() { return g_timeState; }
 
 namespace Time {
 inline const TimeState& state() { return MutableTimeState(); }

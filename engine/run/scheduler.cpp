@@ -10,7 +10,6 @@
 namespace zs {
 namespace {
 Scheduler* g_scheduler = nullptr;
-constexpr double kDueTolerance = 1e-6;
 }  // namespace
 
 Scheduler::Scheduler(World& world) : world_(world), previous_(g_scheduler) {
@@ -20,8 +19,8 @@ Scheduler::Scheduler(World& world) : world_(world), previous_(g_scheduler) {
 
 Scheduler::~Scheduler() {
   world_.RemoveObserver(this);
-  for (auto& s : states_)
-    if (s->inUse && s->handle) s->handle.destroy();
+  for (std::uint32_t i = 0; i < stateCount_; ++i)
+    if (RoutineState& s = StateAt(i); s.inUse && s.handle) s.handle.destroy();
   g_scheduler = previous_;
 }
 
@@ -38,10 +37,10 @@ RoutineState& Scheduler::Allocate() {
     index = freeStates_.back();
     freeStates_.pop_back();
   } else {
-    index = static_cast<std::uint32_t>(states_.size());
-    states_.push_back(std::make_unique<RoutineState>());
+    index = stateCount_++;
+    if ((index >> kChunkBits) >= chunks_.size()) chunks_.push_back(std::make_unique<RoutineState[]>(1u << kChunkBits));
   }
-  RoutineState& s = *states_[index];
+  RoutineState& s = StateAt(index);
   std::uint32_t generation = s.generation;
   s = RoutineState{};
   s.index = index;
@@ -52,8 +51,8 @@ RoutineState& Scheduler::Allocate() {
 }
 
 RoutineState* Scheduler::Resolve(std::uint32_t index, std::uint32_t generation) {
-  if (index >= states_.size()) return nullptr;
-  RoutineState& s = *states_[index];
+  if (index >= stateCount_) return nullptr;
+  RoutineState& s = StateAt(index);
   return s.inUse && s.generation == generation ? &s : nullptr;
 }
 
@@ -227,7 +226,8 @@ bool Scheduler::SuspendOnRef(Routine::Handle waiter, const RoutineRef& target) {
 
 void Scheduler::PushTimed(double due, RoutineState* routine, std::uint32_t index, std::uint32_t generation,
                           std::int64_t queuedFrame) {
-  timed_.Push({due, sequence_++, queuedFrame, routine, index, generation, routine == nullptr});
+  timed_.Push({due, routine, index, generation, static_cast<std::uint32_t>(sequence_++),
+               static_cast<std::uint32_t>(queuedFrame)});
 }
 
 void Scheduler::Invoke(Component& target, std::string_view method, float delaySeconds, float repeatSeconds) {
@@ -320,9 +320,9 @@ void Scheduler::RunDue(double now) {
   RunList(nextFrame_, WaitKind::NextFrame, true);
   RunList(conditions_, WaitKind::Condition, true);
   // Waits begun this frame are first looked at in the next one.
-  auto ready = [this](const TimedEntry& e) { return e.queuedFrame < frame_; };
+  auto ready = [this](const TimedEntry& e) { return e.queuedFrame != static_cast<std::uint32_t>(frame_); };
   auto stale = [this](const TimedEntry& e) {
-    if (e.isInvoke) return e.index >= invokes_.size() || !invokes_[e.index].inUse || invokes_[e.index].generation != e.generation;
+    if (e.isInvoke()) return e.index >= invokes_.size() || !invokes_[e.index].inUse || invokes_[e.index].generation != e.generation;
     const RoutineState* s = e.routine;
     return !s->inUse || s->generation != e.generation || s->wait != WaitKind::Seconds;
   };
@@ -332,7 +332,7 @@ void Scheduler::RunDue(double now) {
   std::uint64_t stopsBefore = stops_;
   for (const TimedEntry& t : due_) {
     if (stops_ != stopsBefore && stale(t)) continue;  // stopped or cancelled by an earlier one of this frame
-    if (t.isInvoke)
+    if (t.isInvoke())
       FireInvoke(t.index, now);
     else
       Resume(*t.routine);

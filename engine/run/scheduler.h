@@ -92,7 +92,14 @@ class Scheduler : public WorldObserver {
   static RoutineState& StateOf(Routine::Handle h) { return *h.promise().state; }
 
   World& world_;
-  std::vector<std::unique_ptr<RoutineState>> states_;  // never shrinks: routines keep pointers
+  // States in fixed chunks: they never move (routines keep pointers) and sit
+  // side by side in memory, as the frames that resume them walk them.
+  static constexpr std::uint32_t kChunkBits = 10;
+  RoutineState& StateAt(std::uint32_t index) {
+    return chunks_[index >> kChunkBits][index & ((1u << kChunkBits) - 1)];
+  }
+  std::vector<std::unique_ptr<RoutineState[]>> chunks_;
+  std::uint32_t stateCount_ = 0;
   std::vector<std::uint32_t> freeStates_;
   std::vector<InvokeRecord> invokes_;
   std::vector<std::uint32_t> freeInvokes_;

@@ -123,6 +123,11 @@ GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion
                      [&](GameObject& copy) { copy.transform().SetPositionAndRotation(position, rotation); });
 }
 
+GameObject& InstantiateInactive(const GameObject& original, Transform* parent) {
+  // Switched off while the copy is still being built, so nothing of it wakes.
+  return CopyAndWake(original, parent, [](GameObject& copy) { copy.SetActive(false); });
+}
+
 void DontDestroyOnLoad(GameObject& object) { World::Current().MarkKept(object.transform().root().gameObject()); }
 
 namespace detail {

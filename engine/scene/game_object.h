@@ -103,6 +103,9 @@ GameObject& Instantiate(const GameObject& original);
 GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                         Transform* parent = nullptr);
 GameObject& Instantiate(const GameObject& original, Transform* parent);
+// A copy that stays inactive and asleep (no Awake) until something activates
+// it; pools fill themselves with these.
+GameObject& InstantiateInactive(const GameObject& original, Transform* parent);
 template <class T>
   requires std::is_base_of_v<Component, T>
 T& Instantiate(const T& original, Vector3 position, Quaternion rotation) {

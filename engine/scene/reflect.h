@@ -21,6 +21,8 @@
 #include <boost/mp11.hpp>
 
 #include <span>
+#include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -107,6 +109,16 @@ bool ArgFromJson(A& out, const OpArg& arg, ReadContext& ctx) {
   }
 }
 
+// What an argument is read into before the call borrows it: text views read into strings.
+template <class A>
+struct ArgValue {
+  using type = std::remove_cvref_t<A>;
+};
+template <>
+struct ArgValue<std::string_view> {
+  using type = std::string;
+};
+
 template <class F>
 struct OpCaller;
 
@@ -120,7 +132,7 @@ struct OpCallerImpl {
       ctx.Fail("takes " + std::to_string(sizeof...(A)) + " argument(s), got " + std::to_string(args.size()));
       return nullptr;
     }
-    std::tuple<std::remove_cvref_t<A>...> values;
+    std::tuple<typename ArgValue<std::remove_cvref_t<A>>::type...> values;
     bool ok = [&]<std::size_t... I>(std::index_sequence<I...>) {
       return (ArgFromJson(std::get<I>(values), args[I], ctx) && ...);
     }(std::index_sequence_for<A...>{});

@@ -12,7 +12,8 @@ namespace zs {
 ZS_REGISTER_COMPONENT(Transform)
 
 void Transform::Invalidate() {
-  if (dirty_) return;  // a dirty transform's children are dirty already
+  // Every change counts, read or not: a reader that wrote the placement itself
+  // must still see a later move by someone else.
   dirty_ = true;
   ++version_;
   for (Transform* child : children_) child->Invalidate();
@@ -150,7 +151,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   else
     world.AddRoot(go);
   if (worldPositionStays) {
-    dirty_ = false;  // force Invalidate below to walk
     if (parent_) {
       localPosition_ = parent_->InverseTransformPoint(worldPos);
       localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * worldRot);
@@ -163,7 +163,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       localScale_ = worldScale;
     }
   }
-  dirty_ = false;
   Invalidate();
   World::RecomputeActive(go);
   world.OnActiveChanged(go, was);

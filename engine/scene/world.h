@@ -6,6 +6,7 @@
 #include "engine/scene/callback_list.h"
 #include "engine/scene/game_object.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -117,7 +118,9 @@ class World {
   CallbackList updates_{2};
   CallbackList lateUpdates_{4};
   std::vector<WorldObserver*> observers_;
-  std::vector<std::vector<Component*>> scratch_;  // one per nesting depth of activations
+  // One list per nesting depth of activations; a deque, so that an activation
+  // nested in an Awake can add a depth without moving the outer lists.
+  std::deque<std::vector<Component*>> scratch_;
   std::size_t scratchDepth_ = 0;
   std::uint64_t nextSequence_ = 1;
   int building_ = 0;

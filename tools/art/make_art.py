@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes the game's placeholder art: models built from primitives (a zombie,
-the gun in hand, town pieces) as templates, the round sprites of the user
-interface, and the scenes that show them (the main menu's look and a town
-preview that the renderer benchmark also uses). Low-poly, flat colours, a
-dusk palette. Run from the repository root: tools/art/make_art.py"""
+the gun in hand, town pieces) as templates, the town behind the main menu
+(tools/make_main_menu.py places it), the round sprites of the user interface,
+and a town preview with the HUD that the renderer benchmark also uses.
+Low-poly, flat colours, a dusk palette. Run it from anywhere:
+tools/art/make_art.py"""
 
 import json
 import math
@@ -230,10 +231,17 @@ def button(name, label, pos, size=(360, 96), color=(0.62, 0.12, 0.08, 1), font=4
                         ui("Label", full(), text(label, font))])
 
 
-def town(rng, zombies, extent=1.0):
-    """Streets, houses, fences, wrecked cars, crates and street lights, and zombies on the road."""
-    objs = [part("Ground", "plane", [0.24, 0.27, 0.18, 1], (0, 0, 0), (12, 1, 12)),
-            part("Road", "cube", [0.16, 0.16, 0.17, 1], (0, 0.01, 20), (8, 0.02, 120)),
+GRASS = [0.24, 0.27, 0.18, 1]
+
+
+def ground(size):
+    return part("Ground", "plane", GRASS, (0, 0, 0), (size / 10, 1, size / 10))
+
+
+def town(rng, zombies):
+    """A street of the town (along +Z, from 30 m behind the origin to 80 m ahead), its houses, fences,
+    wrecked cars, crates and street lights, and zombies on the road."""
+    objs = [part("Road", "cube", [0.16, 0.16, 0.17, 1], (0, 0.01, 20), (8, 0.02, 120)),
             part("CrossRoad", "cube", [0.16, 0.16, 0.17, 1], (0, 0.012, 34), (120, 0.02, 8)),
             part("WalkL", "cube", [0.4, 0.38, 0.36, 1], (-5.2, 0.08, 20), (2.4, 0.16, 120)),
             part("WalkR", "cube", [0.4, 0.38, 0.36, 1], (5.2, 0.08, 20), (2.4, 0.16, 120))]
@@ -282,81 +290,14 @@ def sun():
             "components": [{"type": "Light", "fields": {"type": "Directional", "color": [1, 0.62, 0.42, 1], "intensity": 0.95}}]}
 
 
-def main_menu():
+def menu_backdrop():
+    """The dusk town behind the main menu, zombies coming up the street (the menu's camera looks up it
+    from (1.5, 1.7, -3))."""
     rng = random.Random(3)
-    objs = [camera((1.5, 1.7, -3), (4, 8, 0), 55), sun()] + town(rng, 0)
+    objs = [sun(), ground(120)] + town(rng, 0)
     for i, (x, z, yaw) in enumerate(((-1.9, 4.2, 195), (-0.9, 6.8, 170), (4.9, 5.0, 200), (6.2, 8.5, 215), (0.8, 16, 185))):
         objs.append({"prefab": "zombie_model", "name": "Menu Zombie %d" % i, "position": [x, 0, z], "rotation": [0, yaw, 0]})
-    objs.append({"name": "bg_music", "components": [{"type": "AudioSource", "fields": {
-        "clip": "audio/menu_music.wav", "loop": True, "volume": 0.25, "playOnAwake": True}}]})
-    click = {"type": "AudioSource", "fields": {"clip": "audio/click.wav", "playOnAwake": False}}
-    title = ui("Title", rt((0.5, 1), None, (1100, 150), (0, -40), (0.5, 1)), text("DEAD TOWN", 108, (0.95, 0.86, 0.7, 1)))
-    subtitle = ui("Tagline", rt((0.5, 1), None, (1000, 50), (0, -185), (0.5, 1)), text("Shoot. Survive. Get paid.", 34, (0.85, 0.75, 0.65, 1)))
-    main_panel = ui("main_menu_panel", full(), children=[
-        title, subtitle,
-        button("Play", "PLAY", (0, 30), (420, 112), font=56,
-               on_click=[{"target": "Canvas/main_menu_panel", "method": "SetActive", "arg": False},
-                         {"target": "GunSelection/shop_panel", "method": "SetActive", "arg": True}]),
-        button("Shop", "SHOP", (-110, -110), (200, 90), (0.25, 0.3, 0.34, 1), 38,
-               on_click=[{"target": "Canvas/main_menu_panel", "method": "SetActive", "arg": False},
-                         {"target": "GunSelection/shop_panel", "method": "SetActive", "arg": True}]),
-        button("Exit", "EXIT", (110, -110), (200, 90), (0.25, 0.3, 0.34, 1), 38,
-               on_click=[{"target": "Canvas/exit_panel", "method": "SetActive", "arg": True}]),
-        button("sound_on", "SOUND ON", (-400, 60), (230, 80), (0.2, 0.42, 0.22, 1), 30, anchor=(1, 0)),
-        button("soundOff", "SOUND OFF", (-400, 60), (230, 80), (0.38, 0.2, 0.2, 1), 30, anchor=(1, 0)) | {"active": False},
-        button("Rate", "RATE", (150, 60), (200, 80), (0.25, 0.3, 0.34, 1), 30, anchor=(0, 0)),
-        button("More", "MORE GAMES", (420, 60), (280, 80), (0.25, 0.3, 0.34, 1), 30, anchor=(0, 0)),
-        button("Privacy", "PRIVACY", (-130, 60), (200, 80), (0.25, 0.3, 0.34, 1), 26, anchor=(1, 0))], active=False)
-    exit_panel = ui("exit_panel", full(), image([0, 0, 0, 0.7]), children=[
-        ui("Box", rt(size=(640, 340)), image([0.16, 0.14, 0.17, 0.96]), children=[
-            ui("Question", rt((0.5, 1), None, (600, 120), (0, -30), (0.5, 1)), text("Leave the town?", 48)),
-            button("yes", "YES", (-140, -70), (220, 96), font=44),
-            button("no", "NO", (140, -70), (220, 96), (0.25, 0.3, 0.34, 1), 44,
-                   on_click=[{"target": "Canvas/exit_panel", "method": "SetActive", "arg": False}])])], active=False)
-    # Until the menu's own logic hides it after its countdown, a tap on the loading panel goes on.
-    go_on = {"type": "Button", "fields": {"transition": "None", "onClick": [
-        {"target": "Canvas/MainLoading", "method": "SetActive", "arg": False},
-        {"target": "Canvas/main_menu_panel", "method": "SetActive", "arg": True}]}}
-    loading = ui("MainLoading", full(), image([0.05, 0.04, 0.06, 1]), go_on, children=[
-        ui("Vignette", full(), image([1, 1, 1, 1], "ui/vignette.png", raycastTarget=False)),
-        ui("Title", rt((0.5, 0.5), None, (1100, 150), (0, 110)), text("DEAD TOWN", 112, (0.9, 0.2, 0.12, 1))),
-        ui("Ring", rt(size=(150, 150), pos=(0, -90)), image([1, 1, 1, 0.12], "ui/disc.png")),
-        ui("img_fill", rt(size=(150, 150), pos=(0, -90)), image([0.9, 0.25, 0.12, 1], "ui/ring.png", type="Filled", fillAmount=0.35)),
-        ui("Loading", rt((0.5, 0), None, (800, 60), (0, 70), (0.5, 0)), text("Loading…  tap to start", 36, (0.8, 0.75, 0.7, 1))),
-        ui("Hint", rt((0.5, 0), None, (1000, 50), (0, 20), (0.5, 0)), text("Aim at a zombie: your gun fires by itself.", 26, (0.6, 0.56, 0.52, 1)))])
-    canvas = {"name": "Canvas", "layer": 5, "components": [
-        {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}}, {"type": "RectTransform"}, click],
-        "children": [ui("Shade", full(), image([1, 1, 1, 0.85], "ui/vignette.png", raycastTarget=False)), main_panel, exit_panel, loading]}
-    shop = shop_canvas()
-    return {"render": world_look(), "objects": objs + [canvas, shop]}
-
-
-def shop_canvas():
-    guns = [("PISTOL", "Owned", 0), ("SHOTGUN", "$ 400", 1), ("RIFLE", "$ 900", 1), ("SNIPER", "$ 1500", 1)]
-    cards = []
-    for i, (name, price, locked) in enumerate(guns):
-        x = -450 + i * 300
-        cards.append(ui("Gun %d" % (i + 1), rt(size=(260, 330), pos=(x, -10)), image([0.14, 0.13, 0.16, 0.94]), children=[
-            ui("Name", rt((0.5, 1), None, (240, 60), (0, -14), (0.5, 1)), text(name, 34, (0.95, 0.86, 0.7, 1))),
-            ui("Picture", rt(size=(200, 110), pos=(0, 30)), image([0.22, 0.24, 0.26, 1]), children=[
-                ui("Barrel", rt(size=(70 + 35 * i, 18 + 4 * (i == 1)), pos=(10 + 8 * i, 14)), image([0.08, 0.08, 0.09, 1])),
-                ui("Grip", rt(size=(26, 46), pos=(-20 - 6 * i, -12)), image([0.42, 0.28, 0.16, 1])),
-                ui("Stock", rt(size=(40 * (i > 0), 24), pos=(-50 - 10 * i, 10)), image([0.42, 0.28, 0.16, 1]))]),
-            ui("Stats", rt(size=(230, 60), pos=(0, -52)), text("Damage %d   Rate %d" % (20 + 25 * i, 9 - 2 * i), 22, (0.75, 0.72, 0.68, 1))),
-            button("Buy", price if locked else "OWNED", (0, -122), (220, 70),
-                   (0.62, 0.12, 0.08, 1) if locked else (0.2, 0.42, 0.22, 1), 32)]))
-    panel = ui("shop_panel", full(), image([0.04, 0.035, 0.05, 0.72]), children=[
-        ui("Heading", rt((0.5, 1), None, (900, 90), (0, -24), (0.5, 1)), text("GUN SHOP", 72, (0.95, 0.86, 0.7, 1))),
-        ui("Cash", rt((1, 1), None, (320, 70), (-30, -30), (1, 1)), image([0.12, 0.3, 0.14, 0.9]), children=[
-            ui("Amount", full(), text("$ 1,250", 40, (0.8, 1, 0.8, 1)))]),
-        ui("Cards", full(), children=cards),
-        button("Back", "BACK", (130, 60), (200, 84), (0.25, 0.3, 0.34, 1), 36, anchor=(0, 0),
-               on_click=[{"target": "GunSelection/shop_panel", "method": "SetActive", "arg": False},
-                         {"target": "Canvas/main_menu_panel", "method": "SetActive", "arg": True}]),
-        button("Next", "NEXT", (-150, 60), (240, 84), font=40, anchor=(1, 0))], active=False)
-    return {"name": "GunSelection", "layer": 5, "components": [
-        {"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5, "sortingOrder": 1}},
-        {"type": "RectTransform"}], "children": [panel]}
+    return {"objects": [group("menu_backdrop", objs)]}
 
 
 def hud():
@@ -392,7 +333,7 @@ def town_preview(zombies):
     cam["components"][0]["fields"]["nearClipPlane"] = 0.05
     cam["children"] = [{"prefab": "gun_model", "name": "Gun", "position": [0.3, -0.27, 0.62], "rotation": [4, -10, 0],
                         "scale": [0.8, 0.8, 0.8]}]
-    return {"render": world_look(), "objects": [cam, sun()] + town(rng, zombies) + [hud()]}
+    return {"render": world_look(), "objects": [cam, sun(), ground(120)] + town(rng, zombies) + [hud()]}
 
 
 def main():
@@ -414,7 +355,8 @@ def main():
     png("ui/disc.png", 128, 128, disc(128))
     png("ui/ring.png", 128, 128, disc(128, 0.22))
     png("ui/vignette.png", 64, 64, vignette(64))
-    write("scenes/main_menu.json", main_menu())
+    write("prefabs/menu_backdrop.json", menu_backdrop())
+    write("prefabs/town_street.json", {"objects": [group("town_street", town(random.Random(7), 0))]})
     write("scenes/town_preview.json", town_preview(12))
 
 

@@ -2,8 +2,9 @@
 // in the game is its own: gun shots, impacts, zombie groans and strikes,
 // footsteps, a click and the menu music. Run at build time:
 //   synth_sounds OUTPUT_FOLDER
-// writes 16-bit WAV files there (each written beside and renamed over, so a
-// failed run leaves no half-written sound). The same numbers every run.
+// writes 16-bit WAV files there, and the music as Ogg Vorbis (each written
+// beside and renamed over, so a failed run leaves no half-written sound).
+// The same numbers every run.
 
 #include <sndfile.h>
 
@@ -245,15 +246,20 @@ Sound MenuMusic() {
 }
 
 bool Write(const std::filesystem::path& folder, const std::string& name, const Sound& s) {
-  std::filesystem::path file = folder / (name + ".wav"), partial = folder / (name + ".wav.partial");
+  bool ogg = name.ends_with(".ogg");
+  std::filesystem::path file = folder / name, partial = folder / (name + ".partial");
   SF_INFO info{};
   info.samplerate = kRate;
   info.channels = s.channels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  info.format = ogg ? SF_FORMAT_OGG | SF_FORMAT_VORBIS : SF_FORMAT_WAV | SF_FORMAT_PCM_16;
   SNDFILE* out = sf_open(partial.c_str(), SFM_WRITE, &info);
   if (!out) {
     std::fprintf(stderr, "synth_sounds: cannot write %s: %s\n", partial.c_str(), sf_strerror(nullptr));
     return false;
+  }
+  if (ogg) {
+    double quality = 0.5;  // of libsndfile's 0..1: small, and clean enough for a pad
+    sf_command(out, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
   }
   sf_count_t frames = static_cast<sf_count_t>(s.samples.size()) / s.channels;
   bool ok = sf_writef_float(out, s.samples.data(), frames) == frames;
@@ -283,19 +289,19 @@ int main(int argc, char** argv) {
     std::function<Sound()> make;
   };
   const Entry sounds[] = {
-      {"gun_shot", [] { return GunShot(11, 1.0); }},
-      {"gun_shot_heavy", [] { return GunShot(12, 1.6); }},
-      {"impact_flesh", [] { return Impact(21, 0.5); }},
-      {"impact_metal", [] { return Impact(22, 1.6); }},
-      {"impact_dirt", [] { return Impact(23, 0.3); }},
-      {"zombie_groan_1", [] { return Groan(31, 85, 1.6); }},
-      {"zombie_groan_2", [] { return Groan(32, 70, 2.1); }},
-      {"zombie_groan_3", [] { return Groan(33, 105, 1.2); }},
-      {"zombie_strike", [] { return Strike(41); }},
-      {"footstep_1", [] { return Footstep(51, 1.0); }},
-      {"footstep_2", [] { return Footstep(52, 0.85); }},
-      {"click", [] { return Click(); }},
-      {"menu_music", [] { return MenuMusic(); }},
+      {"gun_shot.wav", [] { return GunShot(11, 1.0); }},
+      {"gun_shot_heavy.wav", [] { return GunShot(12, 1.6); }},
+      {"impact_flesh.wav", [] { return Impact(21, 0.5); }},
+      {"impact_metal.wav", [] { return Impact(22, 1.6); }},
+      {"impact_dirt.wav", [] { return Impact(23, 0.3); }},
+      {"zombie_groan_1.wav", [] { return Groan(31, 85, 1.6); }},
+      {"zombie_groan_2.wav", [] { return Groan(32, 70, 2.1); }},
+      {"zombie_groan_3.wav", [] { return Groan(33, 105, 1.2); }},
+      {"zombie_strike.wav", [] { return Strike(41); }},
+      {"footstep_1.wav", [] { return Footstep(51, 1.0); }},
+      {"footstep_2.wav", [] { return Footstep(52, 0.85); }},
+      {"click.wav", [] { return Click(); }},
+      {"menu_music.ogg", [] { return MenuMusic(); }},
   };
   bool ok = true;
   for (const Entry& e : sounds) ok = Write(folder, e.name, e.make()) && ok;

@@ -164,6 +164,33 @@ TEST_F(Lifecycle, MessagesReachEveryComponentWithTheOperation) {
   EXPECT_THAT(Calls(), ElementsAre("a:Ping", "a:Ping"));
 }
 
+// Activates its `other` object from its Awake, as a level director wakes its map.
+class Waker : public Recorder {
+  ZS_COMPONENT(Waker)
+  void Awake() override {
+    Recorder::Awake();
+    if (other) other->SetActive(true);
+  }
+  BOOST_DESCRIBE_CLASS(Waker, (Recorder), (), (), ())
+};
+ZS_REGISTER_COMPONENT(Waker)
+
+TEST_F(Lifecycle, ActivationsNestedInAwakeLetTheOuterActivationFinish) {
+  // Each Awake wakes the next object: activations nest deeper than ever before.
+  GameObject& root = Make("root", false);
+  GameObject* previous = &root;
+  for (const char* name : {"a", "b", "c", "d"}) {
+    GameObject& go = Make(name, false);
+    previous->AddComponent<Waker>().other = &go;
+    previous->AddComponent<Recorder>();
+    previous = &go;
+  }
+  previous->AddComponent<Recorder>();
+  root.SetActive(true);
+  EXPECT_THAT(Only("Awake"), ElementsAre("root:Awake", "a:Awake", "b:Awake", "c:Awake", "d:Awake", "c:Awake",
+                                         "b:Awake", "a:Awake", "root:Awake"));
+}
+
 }  // namespace
 }  // namespace zs::test
 

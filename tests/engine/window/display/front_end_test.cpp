@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/png.h"
 #include "engine/render/screen.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/window/front_end.h"
 
@@ -40,12 +41,13 @@ class Windowed : public ::testing::Test {
     if (!t) throw std::runtime_error("no object " + std::string(root) + "/" + std::string(path));
     return t->gameObject();
   }
-  static int Red(const Texture2D& t, Rect r) {
+  // Pixels of the menu's gold in a rectangle of the screen.
+  static int Gold(const Texture2D& t, Rect r) {
     int count = 0;
     for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
       for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
         const std::uint8_t* p = t.at(x, y);
-        count += p[0] > 150 && p[1] < 100 && p[2] < 100;
+        count += p[0] > 180 && p[1] > 130 && p[2] < 110;
       }
     return count;
   }
@@ -76,19 +78,21 @@ TEST_F(Windowed, TheMainMenuOpensOnItsLoadingPanel) {
     }
   EXPECT_GT(colours.size(), 20u) << "the screen is blank";
 
-  // The loading panel covers the screen in near black, with the red title and countdown on it.
-  Rect title = RectTransform::ScreenRectOf(Object("Canvas", "MainLoading/Title"));
-  EXPECT_GT(Red(shot, title), 500);
+  // The loading panel covers the screen in black, with the gold title and countdown on it.
+  Rect title = RectTransform::ScreenRectOf(Object("MenuCanvas", "MainLoading/LoadingTitle"));
+  EXPECT_GT(Gold(shot, title), 500);
+  EXPECT_GT(Gold(shot, RectTransform::ScreenRectOf(Object("MenuCanvas", "MainLoading/Countdown"))), 0);
   const std::uint8_t* corner = shot.at(shot.width / 2, 8);
   EXPECT_LT(corner[0] + corner[1] + corner[2], 90);
 }
 
 TEST_F(Windowed, AClickOnTheWindowRunsTheButtonsOperation) {
   Load("main_menu");
-  Object("Canvas", "MainLoading").SetActive(false);
-  Object("Canvas", "main_menu_panel").SetActive(true);
-  Frames(2);
-  Rect play = RectTransform::ScreenRectOf(Object("Canvas", "main_menu_panel/Play"));
+  Frames(60 * 5 + 10);  // the loading countdown
+  Object("DailyBonusCanvas", "DailyBonus/DailyBonusPanel").SetActive(false);
+  Frames(1);
+  ASSERT_TRUE(Object("MenuCanvas", "MainMenuPanel").activeInHierarchy());
+  Rect play = RectTransform::ScreenRectOf(Object("MenuCanvas", "MainMenuPanel/Play"));
   SDL_Event e{};
   e.button.windowID = SDL_GetWindowID(front->window().sdl());
   e.button.button = SDL_BUTTON_LEFT;
@@ -100,8 +104,8 @@ TEST_F(Windowed, AClickOnTheWindowRunsTheButtonsOperation) {
     SDL_PushEvent(&e);
   }
   Frames(2);
-  EXPECT_FALSE(Object("Canvas", "main_menu_panel").activeSelf());
-  EXPECT_TRUE(Object("GunSelection", "shop_panel").activeSelf());
+  EXPECT_FALSE(Object("MenuCanvas", "MainMenuPanel").activeSelf());  // play() leads to the shop
+  EXPECT_TRUE(GameObject::Find("GunSelection")->GetComponent<Canvas>()->enabled());
 }
 
 TEST_F(Windowed, ATownOfObjectsDrawsInFewCallsAndTheCullingMaskHidesLayers) {

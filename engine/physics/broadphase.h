@@ -1,0 +1,36 @@
+#pragma once
+// Bullet's dynamic-tree broadphase with a third tree for kinematic solids.
+// Two kinematic solids never make a pair (nothing would respond), yet in one
+// shared tree every move of one is tested against all the others near it: a
+// crowd of agents, or a wave of them made at one spot, would cost a test per
+// neighbour per step. Kept apart, kinematic solids are tested only against
+// the other two trees (dynamic and resting bodies, triggers, statics), and
+// those against them.
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+namespace zs::physics {
+
+class Broadphase final : public btDbvtBroadphase {
+ public:
+  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                 int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+               btDispatcher* dispatcher) override;
+  void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+               const btVector3& aabbMin = btVector3(0, 0, 0), const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+  void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+  void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+  void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+
+ private:
+  static constexpr int kKinematicStage = -1;  // the stage of proxies in the kinematic tree
+  static bool IsKinematicSolid(const void* userPtr);
+  void PairWithOtherTrees(btDbvtProxy* proxy);
+
+  btDbvt kinematic_;
+  btAlignedObjectArray<const btDbvtNode*> rayStack_;
+};
+
+}  // namespace zs::physics

@@ -1,0 +1,68 @@
+#include "game/common/object_pool.h"
+
+#include "engine/core/log.h"
+
+namespace game {
+
+ZS_REGISTER_COMPONENT(ObjectPool)
+
+void ObjectPool::Awake() {
+  instance = this;
+  for (std::size_t i = 0; i < objRegistry.size(); ++i) {
+    PoolEntry& entry = objRegistry[i];
+    entry.pooledObjs.clear();
+    entry.nextActive = 0;
+    if (!entry.prefab) {
+      zs::Log::Errorf("ObjectPool: entry {} has no template to copy", i);
+      continue;
+    }
+    for (int k = 0; k < entry.poolSize; ++k) entry.pooledObjs.emplace_back(MakeCopy(entry));
+  }
+}
+
+zs::GameObject* ObjectPool::MakeCopy(const PoolEntry& entry) {
+  return entry.prefab ? &zs::InstantiateInactive(*entry.prefab, &transform()) : nullptr;
+}
+
+PoolEntry* ObjectPool::Entry(int objRegIndex, const char* operation) {
+  if (objRegIndex >= 0 && objRegIndex < static_cast<int>(objRegistry.size()))
+    return &objRegistry[static_cast<std::size_t>(objRegIndex)];
+  zs::Log::Errorf("ObjectPool: {}: no entry {} (the pool has {})", operation, objRegIndex, objRegistry.size());
+  return nullptr;
+}
+
+zs::GameObject* ObjectPool::SpawnPooledObj(int objRegIndex, zs::Vector3 spawnPosition, zs::Quaternion spawnRotation) {
+  PoolEntry* entry = Entry(objRegIndex, "SpawnPooledObj");
+  if (!entry) return nullptr;
+  int size = static_cast<int>(entry->pooledObjs.size());
+  if (size == 0) {
+    zs::Log::Errorf("ObjectPool: SpawnPooledObj: entry {} holds no copies", objRegIndex);
+    return nullptr;
+  }
+  int index = entry->nextActive >= 0 && entry->nextActive < size ? entry->nextActive : 0;
+  zs::Ref<zs::GameObject>& slot = entry->pooledObjs[static_cast<std::size_t>(index)];
+  // A copy removed with whatever it was stuck to is made again.
+  if (!slot) slot = MakeCopy(*entry);
+  zs::GameObject* obj = slot.get();
+  if (!obj) return nullptr;
+  entry->nextActive = (index + 1) % size;
+  // Placed before it wakes, so that its OnEnable sees where it is.
+  obj->transform().SetPositionAndRotation(spawnPosition, spawnRotation);
+  obj->SetActive(true);
+  return obj;
+}
+
+zs::GameObject* ObjectPool::RecyclePooledObj(int objRegIndex, zs::GameObject* obj) {
+  PoolEntry* entry = Entry(objRegIndex, "RecyclePooledObj");
+  if (!entry || !obj) return obj;
+  for (const zs::Ref<zs::GameObject>& copy : entry->pooledObjs)
+    if (copy == obj) {
+      obj->transform().SetParent(&transform());
+      obj->SetActive(false);
+      return obj;
+    }
+  zs::Log::Errorf("ObjectPool: RecyclePooledObj: '{}' is not a copy of entry {}", obj->name, objRegIndex);
+  return obj;
+}
+
+}  // namespace game

@@ -1,0 +1,52 @@
+#pragma once
+// The level's shared object pool (one per level scene): per entry, a fixed
+// number of inactive copies of a template, made when the pool wakes, handed
+// out in turn and put back by index. The pool never grows: asking for more
+// than an entry holds takes over its oldest copy, wherever it is. Used for
+// bullet marks, shell casings, projectiles and pooled drums.
+
+#include "engine/run/scheduler.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/reflect.h"
+
+#include <vector>
+
+namespace game {
+
+struct PoolEntry {
+  zs::Ref<zs::GameObject> prefab;  // the template copied
+  int poolSize = 0;                 // number of copies
+  int nextActive = 0;               // the copy handed out next
+  bool ignorePlayerCollision = false;  // copies never collide with the player's capsule
+  std::vector<zs::Ref<zs::GameObject>> pooledObjs;  // the copies, made when the pool wakes
+};
+BOOST_DESCRIBE_STRUCT(PoolEntry, (), (prefab, poolSize, nextActive, ignorePlayerCollision, pooledObjs))
+
+class ObjectPool : public zs::Behaviour {
+  ZS_COMPONENT(ObjectPool)
+
+  // ---- Fields ----
+  std::vector<PoolEntry> objRegistry;
+  static inline zs::Ref<ObjectPool> instance;  // the pool of the current level, or null
+
+  // ---- Lifecycle ----
+  // Fills every entry, so that the pool is full before any Start of its scene.
+  void Awake() override;
+
+  // ---- Operations ----
+  // Copy `nextActive` of entry `objRegIndex`, placed at the point (metres,
+  // world) with the rotation and activated; null (logged) for an entry that
+  // does not exist or holds no copies.
+  zs::GameObject* SpawnPooledObj(int objRegIndex, zs::Vector3 spawnPosition, zs::Quaternion spawnRotation);
+  // Puts `obj` back under the pool and deactivates it, when it is one of the
+  // entry's copies (else logged and left alone). Returns `obj`.
+  zs::GameObject* RecyclePooledObj(int objRegIndex, zs::GameObject* obj);
+
+  BOOST_DESCRIBE_CLASS(ObjectPool, (), (objRegistry, instance, SpawnPooledObj, RecyclePooledObj), (), ())
+
+ private:
+  PoolEntry* Entry(int objRegIndex, const char* operation);
+  zs::GameObject* MakeCopy(const PoolEntry& entry);  // null without a template
+};
+
+}  // namespace game

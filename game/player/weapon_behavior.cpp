@@ -1,0 +1,7 @@
+#include "game/player/weapon_behavior.h"
+
+namespace game {
+
+ZS_REGISTER_COMPONENT(WeaponBehavior)
+
+}  // namespace game

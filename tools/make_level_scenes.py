@@ -1,0 +1,308 @@
+#!/usr/bin/env python3
+"""Writes the level scenes assets/scenes/game_play.json and level_end.json.
+
+The level scene holds every level of both modes (10 start points, 10 level
+objects per mode, 30 wave objects), too many objects to keep consistent by
+hand. Run it after changing the layout; `--check` only compares and fails
+when a committed scene differs from what this script writes.
+
+Screens are laid out on canvases made for 1280x720.
+"""
+
+import json
+import os
+import pathlib
+import sys
+import tempfile
+
+SCENES = pathlib.Path(__file__).resolve().parent.parent / "assets" / "scenes"
+UI_LAYER = 5
+PLAYER_LAYER = 11
+LEVELS_PER_MODE = 10
+# Waves per wave group K (the fields mode1_l<K>_wave<W>).
+WAVES_PER_GROUP = {1: 2, 2: 2, 3: 2, 4: 2, 5: 3, 6: 3, 7: 4, 8: 4, 9: 4, 10: 4}
+PLACEHOLDER_URL = "https://promo.invalid/zshooter/more-games"
+
+PANEL = [0.05, 0.07, 0.1, 0.85]
+WINDOW = [0.12, 0.14, 0.2, 0.95]
+BUTTON = [0.85, 0.55, 0.12, 1]
+LIGHT_TEXT = [0.95, 0.95, 0.95, 1]
+
+
+# ---- User-interface pieces ----
+
+RECT_DEFAULTS = {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5], "sizeDelta": [100, 100],
+                 "anchoredPosition": [0, 0]}
+
+
+def rect(anchor_min=(0.5, 0.5), anchor_max=None, pivot=(0.5, 0.5), size=(100, 100), pos=(0, 0)):
+    fields = {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max or anchor_min), "pivot": list(pivot),
+              "sizeDelta": list(size), "anchoredPosition": list(pos)}
+    return {"type": "RectTransform", "fields": {k: v for k, v in fields.items() if v != RECT_DEFAULTS[k]}}
+
+
+def stretch(margin=0):
+    return rect((0, 0), (1, 1), size=(-2 * margin, -2 * margin))
+
+
+def ui(name, layout, *components, children=(), active=True):
+    node = {"name": name, "layer": UI_LAYER, "components": [layout, *components]}
+    if not active:
+        node["active"] = False
+    if children:
+        node["children"] = list(children)
+    return node
+
+
+def image(color):
+    return {"type": "Image", "fields": {"color": color}}
+
+
+def label(text, size=28, align="MiddleCenter", color=LIGHT_TEXT):
+    return {"type": "Text", "fields": {"text": text, "fontSize": size, "alignment": align, "color": color,
+                                       "raycastTarget": False}}
+
+
+def text(name, layout, value, size=28, align="MiddleCenter"):
+    return ui(name, layout, label(value, size, align))
+
+
+def button(name, layout, caption, calls, active=True):
+    return ui(name, layout, image(BUTTON), {"type": "Button", "fields": {"onClick": calls}},
+              children=[text("Label", stretch(), caption, 26)], active=active)
+
+
+def call(target, type_name, method, arg=None):
+    c = {"target": target, "type": type_name, "method": method}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def canvas(name, components, children):
+    return {"name": name, "layer": UI_LAYER,
+            "components": [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720],
+                                                         "matchWidthOrHeight": 0.5}},
+                           {"type": "RectTransform"}, *components],
+            "children": children}
+
+
+def column(top, step, index):
+    """Anchored position of row `index` of a column of rows from `top` down."""
+    return (0, top - step * index)
+
+
+# ---- game_play ----
+
+def start_point(mode, level):
+    # Mode 1 along the west edge of the map, mode 2 along the east edge, facing inwards.
+    x = -80 if mode == 1 else 80
+    z = -90 + 20 * (level - 1)
+    return {"name": f"Level {level}", "position": [x, 1, z], "rotation": [0, 90 if mode == 1 else 270, 0]}
+
+
+def level_object(mode, level):
+    point = start_point(mode, level)
+    return {"name": f"Level {level}", "active": False, "position": point["position"],
+            "children": [{"name": "Zombies"}, {"name": "Mission"}]}
+
+
+def wave_names():
+    return [f"mode1_l{k}_wave{w}" for k, n in WAVES_PER_GROUP.items() for w in range(1, n + 1)]
+
+
+def director():
+    fields = {
+        "fps": "Player",
+        "maps": ["Map"],
+        "dir_light": ["Lights/Sun", "Lights/Fill"],
+        "mode1_level": [f"Levels/Mode1/Level {i}" for i in range(1, LEVELS_PER_MODE + 1)],
+        "mode2_level": [f"Levels/Mode2/Level {i}" for i in range(1, LEVELS_PER_MODE + 1)],
+        "mode1_fps_position": [f"StartPoints/Mode1/Level {i}" for i in range(1, LEVELS_PER_MODE + 1)],
+        "mode2_fps_position": [f"StartPoints/Mode2/Level {i}" for i in range(1, LEVELS_PER_MODE + 1)],
+    }
+    fields.update({name: f"Waves/{name}" for name in wave_names()})
+    fields.update({"joystick": "HUD/Controls/Joystick", "jump_btn": "HUD/Controls/Jump",
+                   "ok_btn": "HUD/Instructions/Window/OK"})
+    return {"name": "Level Director", "components": [{"type": "level_handeling", "fields": fields}]}
+
+
+# The look of the level: dusk, fog, and the town's streets of tools/art/make_art.py across the map
+# (each street runs 110 m from its placement along its facing).
+SKY = [0.42, 0.30, 0.36, 1]
+LOOK = {"ambient": [0.36, 0.3, 0.4], "fog": True, "fogColor": SKY[:3], "fogDensity": 0.022}
+# The start points stand along x = ±80 facing inwards, so the town fills the middle of the map.
+STREETS = [([-28, 0, -45], 0), ([28, 0, -45], 0), ([-10, 0, 55], 90)]
+
+
+def map_object():
+    grass = {"type": "MeshRenderer", "fields": {"sharedMaterial": {"color": [0.24, 0.27, 0.18, 1]}}}
+    streets = [{"prefab": "town_street", "name": f"Street {i + 1}", "position": at, "rotation": [0, yaw, 0]}
+               for i, (at, yaw) in enumerate(STREETS)]
+    return {"name": "Map", "active": False, "children": [
+        {"name": "Ground", "scale": [20, 1, 20], "tag": "Dirt",
+         "components": [{"type": "MeshFilter", "fields": {"mesh": "plane"}}, grass]}, *streets]}
+
+
+def world_objects():
+    sun = {"type": "Light", "fields": {"type": "Directional", "intensity": 0.95, "color": [1, 0.62, 0.42, 1]}}
+    fill = {"type": "Light", "fields": {"type": "Directional", "intensity": 0.25, "color": [0.55, 0.55, 0.8, 1]}}
+    return [
+        # Ahead of the director on purpose: execution order, not scene order,
+        # makes it start after the director has set the mission's ammunition.
+        {"name": "Bullet Counter", "components": [
+            {"type": "Bullet_counter", "fields": {"gun": "Player/Main Camera/Weapons/Pistol"}}]},
+        director(),
+        map_object(),
+        {"name": "Lights", "children": [
+            {"name": "Sun", "active": False, "rotation": [24, -50, 0], "components": [sun]},
+            {"name": "Fill", "active": False, "rotation": [30, 150, 0], "components": [fill]}]},
+        {"name": "StartPoints", "children": [
+            {"name": f"Mode{m}", "children": [start_point(m, i) for i in range(1, LEVELS_PER_MODE + 1)]}
+            for m in (1, 2)]},
+        {"name": "Levels", "children": [
+            {"name": f"Mode{m}", "children": [level_object(m, i) for i in range(1, LEVELS_PER_MODE + 1)]}
+            for m in (1, 2)]},
+        {"name": "Waves", "children": [{"name": n, "active": False, "children": [{"name": "Zombies"}]}
+                                       for n in wave_names()]},
+        {"name": "Player", "tag": "Player", "layer": PLAYER_LAYER, "position": [0, 1, 0], "children": [
+            {"name": "Main Camera", "tag": "MainCamera", "layer": PLAYER_LAYER, "position": [0, 0.6, 0],
+             "components": [{"type": "Camera", "fields": {"fieldOfView": 65, "nearClipPlane": 0.05,
+                                                          "farClipPlane": 250, "backgroundColor": SKY}},
+                            {"type": "AudioListener"}],
+             "children": [{"name": "Weapons", "layer": PLAYER_LAYER, "children": [
+                 {"name": "Pistol", "layer": PLAYER_LAYER, "position": [0.25, -0.25, 0.5],
+                  "components": [{"type": "WeaponBehavior", "fields": {"ammo": 150, "bulletsPerClip": 10}}],
+                  "children": [{"prefab": "gun_model", "name": "Model", "position": [0.05, -0.02, 0.1],
+                                "rotation": [4, -10, 0], "scale": [0.8, 0.8, 0.8]}]}]}]}]},
+    ]
+
+
+def hud():
+    ui_call = lambda method, arg=None: [call("HUD", "playUI", method, arg)]
+    counter = ui("Counter", rect((0, 1), pivot=(0, 1), size=(260, 70), pos=(20, -20)), image(PANEL), children=[
+        text("Label", rect((0, 0.5), pivot=(0, 0.5), size=(150, 60), pos=(14, 0)), "Zombies", 26, "MiddleLeft"),
+        text("t_soldierText", rect((1, 0.5), pivot=(1, 0.5), size=(90, 60), pos=(-14, 0)), "0", 34, "MiddleRight")])
+    controls = ui("Controls", stretch(), children=[
+        ui("Joystick", rect((0, 0), pivot=(0, 0), size=(220, 220), pos=(40, 40)), image([1, 1, 1, 0.25]),
+           children=[ui("Knob", rect(size=(90, 90)), image([1, 1, 1, 0.5]))]),
+        button("Jump", rect((1, 0), pivot=(1, 0), size=(130, 130), pos=(-60, 60)), "Jump", [])])
+    map_view = ui("MapView", rect((1, 1), pivot=(1, 1), size=(220, 220), pos=(-20, -20)), image([0.1, 0.16, 0.1, 0.8]),
+                  {"type": "MapDisplay", "fields": {"target": "Player", "marker": "HUD/MapView/Marker",
+                                                    "worldCentre": [0, 0], "worldSize": [200, 200]}},
+                  children=[ui("Marker", rect(size=(14, 14)), image([1, 0.85, 0.1, 1]))])
+    map_buttons = [
+        button("HideMap", rect((1, 1), pivot=(1, 1), size=(110, 44), pos=(-20, -250)), "Hide map", ui_call("hide_map")),
+        button("ShowMap", rect((1, 1), pivot=(1, 1), size=(110, 44), pos=(-20, -20)), "Map", ui_call("show_map"),
+               active=False)]
+    pause_button = button("Pause", rect((0.5, 1), pivot=(0.5, 1), size=(120, 50), pos=(0, -20)), "Pause",
+                          ui_call("pause"))
+    instructions = ui("Instructions", stretch(), image([0, 0, 0, 0.6]), children=[
+        ui("Window", rect(size=(760, 380)), image(WINDOW), children=[
+            text("Title", rect((0.5, 1), pivot=(0.5, 1), size=(700, 60), pos=(0, -20)), "Mission", 40),
+            text("instruction_text", rect(size=(680, 180), pos=(0, 10)), "", 30),
+            button("OK", rect((0.5, 0), pivot=(0.5, 0), size=(200, 64), pos=(0, 28)), "OK", ui_call("press_ok"),
+                   active=False)])])
+    pause_menu = ui("PauseMenu", stretch(), image([0, 0, 0, 0.6]), active=False, children=[
+        ui("Window", rect(size=(460, 460)), image(WINDOW), children=[
+            text("Title", rect((0.5, 1), pivot=(0.5, 1), size=(400, 60), pos=(0, -24)), "Paused", 40),
+            *[button(name, rect(size=(300, 64), pos=column(90, 84, i)), caption, ui_call(method))
+              for i, (name, caption, method) in enumerate([("Resume", "Resume", "resume"), ("Retry", "Retry", "retry"),
+                                                           ("Menu", "Menu", "menu")])],
+            button("MoreGames", rect(size=(300, 64), pos=column(90, 84, 3)), "More games",
+                   ui_call("adshow", PLACEHOLDER_URL))])])
+    fields = {"pause_panel": "HUD/PauseMenu", "instructional_panel": "HUD/Instructions", "map_view": "HUD/MapView",
+              "show_map_btn": "HUD/ShowMap", "hide_map_btn": "HUD/HideMap"}
+    return canvas("HUD", [{"type": "playUI", "fields": fields}],
+                  [counter, controls, map_view, *map_buttons, pause_button, instructions, pause_menu])
+
+
+def game_play():
+    return {"render": LOOK, "objects": [*world_objects(), hud()]}
+
+
+# ---- level_end ----
+
+def result_panel(name, title, prefix, buttons):
+    rows = [("Kills", "Zombies killed", f"{prefix}_zomb_kill"), ("HeadShots", "Head shots", f"{prefix}_head_shot"),
+            ("Total", "Reward", f"{prefix}_total")]
+    row_nodes = [ui(row, rect(size=(560, 56), pos=column(80, 64, i)), children=[
+        text("Label", rect((0, 0.5), pivot=(0, 0.5), size=(280, 56)), caption, 28, "MiddleLeft"),
+        text(value, rect((1, 0.5), pivot=(1, 0.5), size=(280, 56)), "", 28, "MiddleRight")])
+        for i, (row, caption, value) in enumerate(rows)]
+    width = 200
+    button_nodes = [button(b, rect((0.5, 0), pivot=(0.5, 0), size=(width - 20, 64),
+                                   pos=((i - (len(buttons) - 1) / 2) * width, 30)), b,
+                           [call("Canvas", "level_end", b.lower())])
+                    for i, b in enumerate(buttons)]
+    return ui(name, rect(size=(660, 460), pos=(0, 20)), image(WINDOW), children=[
+        text("Title", rect((0.5, 1), pivot=(0.5, 1), size=(600, 70), pos=(0, -20)), title, 44),
+        *row_nodes, *button_nodes])
+
+
+def level_end():
+    fields = {"level_complete": "Canvas/LevelComplete", "level_fail": "Canvas/LevelFailed",
+              "total_cash": "Canvas/TotalCash/Value"}
+    for prefix, panel in (("t", "LevelComplete"), ("tf", "LevelFailed")):
+        for line, row in (("zomb_kill", "Kills"), ("head_shot", "HeadShots"), ("total", "Total")):
+            fields[f"{prefix}_{line}"] = f"Canvas/{panel}/{row}/{prefix}_{line}"
+    cash = ui("TotalCash", rect((0.5, 1), pivot=(0.5, 1), size=(420, 60), pos=(0, -20)), image(PANEL), children=[
+        text("Label", rect((0, 0.5), pivot=(0, 0.5), size=(200, 60), pos=(16, 0)), "Cash", 30, "MiddleLeft"),
+        text("Value", rect((1, 0.5), pivot=(1, 0.5), size=(200, 60), pos=(-16, 0)), "0", 30, "MiddleRight")])
+    more = button("MoreGames", rect((1, 0), pivot=(1, 0), size=(200, 56), pos=(-20, 20)), "More games",
+                  [call("Canvas", "level_end", "showingad", PLACEHOLDER_URL)])
+    return {"objects": [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1.6, -10],
+         "components": [{"type": "Camera"}, {"type": "AudioListener"}]},
+        canvas("Canvas", [{"type": "level_end", "fields": fields}], [
+            ui("Background", stretch(), image([0.08, 0.06, 0.06, 1])),
+            cash,
+            result_panel("LevelComplete", "Level Complete", "t", ["Next", "Retry", "Menu"]),
+            result_panel("LevelFailed", "Level Failed", "tf", ["Retry", "Menu"]),
+            more])]}
+
+
+def dump(value, indent=0):
+    """JSON with whatever fits in a line on one line, and the rest indented."""
+    pad = " " * indent
+    flat = json.dumps(value)
+    if len(flat) + indent <= 110:
+        return flat
+    if isinstance(value, dict):
+        if not value:
+            return "{}"
+        items = [f'{pad} {json.dumps(k)}: {dump(v, indent + 1)}' for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(value, list):
+        items = [pad + " " + dump(v, indent + 1) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    return json.dumps(value)
+
+
+def write_whole(path, content):
+    """Writes through a temporary file and a rename: a scene is never left half written."""
+    fd, tmp = tempfile.mkstemp(dir=path.parent, prefix=path.name, suffix=".tmp")
+    with os.fdopen(fd, "w") as out:
+        out.write(content)
+    os.replace(tmp, path)
+
+
+def main():
+    check = "--check" in sys.argv[1:]
+    stale = []
+    for name, scene in (("game_play", game_play()), ("level_end", level_end())):
+        path = SCENES / f"{name}.json"
+        content = dump(scene) + "\n"
+        if check:
+            if not path.exists() or path.read_text() != content:
+                stale.append(path.name)
+        else:
+            write_whole(path, content)
+    if stale:
+        print("out of date (run tools/make_level_scenes.py):", ", ".join(stale))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
