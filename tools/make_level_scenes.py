@@ -131,8 +131,9 @@ def director():
 # (each street runs 110 m from its placement along its facing).
 SKY = [0.42, 0.30, 0.36, 1]
 LOOK = {"ambient": [0.36, 0.3, 0.4], "fog": True, "fogColor": SKY[:3], "fogDensity": 0.022}
-# The start points stand along x = ±80 facing inwards, so the town fills the middle of the map.
-STREETS = [([-28, 0, -45], 0), ([28, 0, -45], 0), ([-10, 0, 55], 90)]
+# The start points stand along x = ±80 facing inwards: streets run inwards from some of them, so that
+# a level opens looking down a street.
+STREETS = [([-78, 0, z], 90) for z in (-90, -30, 30)] + [([78, 0, z], 270) for z in (-90, 10)]
 
 
 def map_object():
