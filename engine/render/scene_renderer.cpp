@@ -117,6 +117,58 @@ const char* kDepthFragment = R"(#version 330 core
 void main() {}
 )";
 
+// Billboards: a corner of a unit square placed around each particle, facing the camera.
+const char* kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPositionSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uEye;
+out vec2 vUv;
+out vec4 vColor;
+out float vDistance;
+void main() {
+  vec3 p = iPositionSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * iPositionSize.w;
+  vUv = aCorner + 0.5;
+  vColor = iColor;
+  vDistance = length(p - uEye);
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+const char* kParticleFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in float vDistance;
+uniform sampler2D uTexture;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+out vec4 fragColor;
+void main() {
+  vec4 c = vColor * texture(uTexture, vUv);
+  if (uFog != 0) {
+    float f = uFogDensity * vDistance;
+    c.rgb = mix(uFogColor, c.rgb, exp(-f * f));
+  }
+  fragColor = c;
+}
+)";
+
+// A soft disc: full in the middle, fading to nothing at the edge.
+Texture2D SoftDisc(int size) {
+  Texture2D t(size, size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float d = glm::length(Vector2(x + 0.5f, y + 0.5f) / static_cast<float>(size) - 0.5f) * 2;
+      std::uint8_t* p = t.at(x, y);
+      p[0] = p[1] = p[2] = 255;
+      p[3] = static_cast<std::uint8_t>(255 * std::clamp(1 - d * d, 0.0f, 1.0f));
+    }
+  return t;
+}
+
 // Our space is left-handed (+Z forward); OpenGL's eye space looks down −Z.
 const Matrix4 kFlipZ = glm::scale(Matrix4(1), Vector3(1, 1, -1));
 
@@ -174,6 +226,26 @@ SceneRenderer::SceneRenderer() {
   glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
+  particleProgram_ = gl::BuildProgram("particles", kParticleVertex, kParticleFragment);
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleCorners_);
+  glGenBuffers(1, &particleBuffer_);
+  glBindVertexArray(particleVao_);
+  const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  glBindBuffer(GL_ARRAY_BUFFER, particleCorners_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  gl::FloatAttribute(0, 2, 2 * sizeof(float), 0);
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kMaxParticles * 2 * sizeof(Vector4)), nullptr, GL_STREAM_DRAW);
+  gl::FloatAttribute(1, 4, 2 * sizeof(Vector4), 0);
+  gl::FloatAttribute(2, 4, 2 * sizeof(Vector4), sizeof(Vector4));
+  glVertexAttribDivisor(1, 1);
+  glVertexAttribDivisor(2, 1);
+  glBindVertexArray(0);
+  particleTexture_ = gl::UploadTexture(SoftDisc(64), false, true);
+  particleScratch_.resize(kMaxParticles);
+  billboards_.reserve(kMaxParticles * 2);
+
   items_.reserve(4096);
   instances_.reserve(4096);
   World::Current().AddObserver(this);
@@ -189,6 +261,11 @@ SceneRenderer::~SceneRenderer() {
   }
   for (auto& [path, t] : textures_) glDeleteTextures(1, &t);
   glDeleteTextures(1, &whiteTexture_);
+  glDeleteTextures(1, &particleTexture_);
+  glDeleteBuffers(1, &particleCorners_);
+  glDeleteBuffers(1, &particleBuffer_);
+  glDeleteVertexArrays(1, &particleVao_);
+  glDeleteProgram(particleProgram_);
   glDeleteTextures(1, &shadowMap_);
   glDeleteFramebuffers(1, &shadowFbo_);
   glDeleteBuffers(1, &instanceBuffer_);
@@ -404,11 +481,63 @@ void SceneRenderer::SetLights(const Camera& camera, const Matrix4& lightViewProj
     glUniform4fv(glGetUniformLocation(p, "uPointPosition"), points, glm::value_ptr(pointPos[0]));
     glUniform3fv(glGetUniformLocation(p, "uPointColor"), points, glm::value_ptr(pointColor[0]));
   }
+  SetFog(p);
+  glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
+  glUniform1i(glGetUniformLocation(p, "uShadowMap"), 1);
+}
+
+void SceneRenderer::SetFog(GLuint p) {
   glUniform1i(glGetUniformLocation(p, "uFog"), look_.fog ? 1 : 0);
   glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(Rgb(look_.fogColor)));
   glUniform1f(glGetUniformLocation(p, "uFogDensity"), look_.fogDensity);
-  glUniform1i(glGetUniformLocation(p, "uTexture"), 0);
-  glUniform1i(glGetUniformLocation(p, "uShadowMap"), 1);
+}
+
+void SceneRenderer::DrawParticles(const Camera& camera, const Pass& pass) {
+  if (!particleProgram_) return;
+  billboards_.clear();
+  // Two captures: the walk's function object then needs no heap.
+  World::Current().FindFirst([this, &camera](GameObject& go) {
+    const ParticleSystem* ps = go.activeInHierarchy() ? go.GetComponent<ParticleSystem>() : nullptr;
+    if (!ps || !ps->enabled() || ps->particleCount() == 0 || !camera.cullingMask.Contains(go.layer())) return false;
+    std::size_t room = kMaxParticles - billboards_.size() / 2;
+    int n = ps->GetParticles(std::span<Particle>(particleScratch_.data(), room));
+    bool local = ps->simulationSpace == ParticleSystemSimulationSpace::Local;
+    const Matrix4& m = go.transform().localToWorldMatrix();
+    for (int i = 0; i < n; ++i) {
+      const Particle& p = particleScratch_[static_cast<std::size_t>(i)];
+      Vector3 at = local ? Vector3(m * Vector4(p.position, 1)) : p.position;
+      float life = p.startLifetime > 0 ? std::clamp(p.remainingLifetime / p.startLifetime, 0.0f, 1.0f) : 1;
+      Color c = p.startColor;
+      billboards_.emplace_back(at, p.startSize);
+      billboards_.emplace_back(c.r, c.g, c.b, c.a * std::min(1.0f, life * 3));  // fades in its last third
+    }
+    return billboards_.size() / 2 >= static_cast<std::size_t>(kMaxParticles);
+  });
+  auto count = static_cast<GLsizei>(billboards_.size() / 2);
+  if (count == 0) return;
+  glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(billboards_.size() * sizeof(Vector4)),
+                  billboards_.data());
+  const Transform& t = camera.transform();
+  glUseProgram(particleProgram_);
+  glUniformMatrix4fv(glGetUniformLocation(particleProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(pass.viewProj));
+  glUniform3fv(glGetUniformLocation(particleProgram_, "uRight"), 1, glm::value_ptr(t.right()));
+  glUniform3fv(glGetUniformLocation(particleProgram_, "uUp"), 1, glm::value_ptr(t.up()));
+  glUniform3fv(glGetUniformLocation(particleProgram_, "uEye"), 1, glm::value_ptr(pass.eye));
+  glUniform1i(glGetUniformLocation(particleProgram_, "uTexture"), 0);
+  SetFog(particleProgram_);
+  glBindTexture(GL_TEXTURE_2D, particleTexture_);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(particleVao_);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+  glBindVertexArray(0);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  ++stats_.drawCalls;
+  stats_.particles += count;
 }
 
 void SceneRenderer::Draw(int width, int height) {
@@ -462,6 +591,7 @@ void SceneRenderer::Draw(int width, int height) {
     DrawItems(opaque, items_.size(), false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    DrawParticles(*camera, pass);
   }
   if (first) {
     // No camera: a black screen, as a player would see it.

@@ -8,8 +8,11 @@
 // materials (colour alpha below 1) are drawn after, far to near. The sun
 // (the first directional light) casts a shadow; up to kMaxPointLights point
 // and spot lights nearest the camera light the scene. Skinned meshes are drawn
-// rigidly with their object. Needs a current OpenGL context for its whole life.
+// rigidly with their object. Particle systems are drawn last as soft round
+// billboards facing the camera, fading out over their lifetime, up to
+// kMaxParticles a camera. Needs a current OpenGL context for its whole life.
 
+#include "engine/anim/particle_system.h"
 #include "engine/render/gl_util.h"
 #include "engine/render/scene_look.h"
 #include "engine/scene/world.h"
@@ -29,11 +32,13 @@ class SceneRenderer final : public WorldObserver {
   static constexpr int kMaxPointLights = 8;
   static constexpr int kShadowMapSize = 2048;  // texels
   static constexpr float kShadowReach = 40;    // metres of the view the sun's shadow covers
+  static constexpr int kMaxParticles = 16384;
 
   struct Stats {
     int drawCalls = 0;
     int instances = 0;  // renderers drawn
     int culled = 0;     // renderers outside every camera's view or mask
+    int particles = 0;  // billboards drawn
   };
 
   SceneRenderer();
@@ -81,6 +86,8 @@ class SceneRenderer final : public WorldObserver {
   void DrawItems(std::size_t from, std::size_t to, bool depthOnly);
   void UploadInstances();
   void SetLights(const Camera& camera, const Matrix4& lightViewProj, bool shadowed);
+  void SetFog(GLuint program);
+  void DrawParticles(const Camera& camera, const Pass& pass);
 
   GLuint program_ = 0;
   GLuint depthProgram_ = 0;
@@ -88,11 +95,14 @@ class SceneRenderer final : public WorldObserver {
   std::size_t instanceCapacity_ = 0;
   GLuint shadowFbo_ = 0, shadowMap_ = 0;
   GLuint whiteTexture_ = 0;
+  GLuint particleProgram_ = 0, particleVao_ = 0, particleCorners_ = 0, particleBuffer_ = 0, particleTexture_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<std::string, GLuint> textures_;
   std::vector<Item> items_;
   std::vector<Instance> instances_;
   std::vector<Camera*> cameras_;
+  std::vector<Particle> particleScratch_;  // one system's particles at a time
+  std::vector<Vector4> billboards_;        // position and size, then colour, per particle
   SceneLook look_;
   Stats stats_;
 };

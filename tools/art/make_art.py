@@ -125,7 +125,7 @@ def fence():
     return {"objects": [group("fence", p)]}
 
 
-def wrecked_car(paint):
+def wrecked_car(paint, smoke=False):
     rust = [0.35, 0.18, 0.1, 1]
     p = [part("Body", "cube", paint, (0, 0.6, 0), (1.8, 0.6, 4.2)),
          part("Cabin", "cube", paint, (0, 1.15, -0.2), (1.6, 0.55, 2.0), (0, 0, 2)),
@@ -137,6 +137,13 @@ def wrecked_car(paint):
     for i, (x, z) in enumerate(((-0.9, 1.3), (0.9, 1.3), (-0.9, -1.3), (0.9, -1.3))):
         flat = 0.08 if i == 1 else 0
         p.append(part("Wheel%d" % i, "cylinder", [0.06, 0.06, 0.06, 1], (x, 0.35 - flat, z), (0.7, 0.12, 0.7), (0, 0, 90)))
+    if smoke:
+        # Still smouldering: grey smoke rising from under the hood.
+        p.append({"name": "Smoke", "position": [0, 1.0, 1.4], "rotation": [-90, 0, 0], "components": [
+            {"type": "ParticleSystem", "fields": {
+                "startLifetime": 4, "startSpeed": 0.9, "startSize": 1.4, "startColor": [0.3, 0.28, 0.3, 0.45],
+                "emissionRate": 5, "maxParticles": 40, "simulationSpace": "World", "shape": "Cone",
+                "shapeRadius": 0.3, "shapeAngle": 12}}]})
     return {"objects": [group("wrecked_car", p, rot=(0, 0, 3))]}
 
 
@@ -347,7 +354,7 @@ def main():
         write("prefabs/house_%d.json" % i, doc)
     write("prefabs/fence.json", fence())
     for i, paint in enumerate(([0.45, 0.12, 0.1, 1], [0.2, 0.3, 0.42, 1], [0.55, 0.52, 0.4, 1])):
-        doc = wrecked_car(paint)
+        doc = wrecked_car(paint, smoke=i == 0)
         doc["objects"][0]["name"] = "wrecked_car_%d" % i
         write("prefabs/wrecked_car_%d.json" % i, doc)
     write("prefabs/crate.json", crate())

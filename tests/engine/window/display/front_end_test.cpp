@@ -108,16 +108,18 @@ TEST_F(Windowed, AClickOnTheWindowRunsTheButtonsOperation) {
   EXPECT_TRUE(GameObject::Find("GunSelection")->GetComponent<Canvas>()->enabled());
 }
 
-TEST_F(Windowed, ATownOfObjectsDrawsInFewCallsAndTheCullingMaskHidesLayers) {
+TEST_F(Windowed, ATownOfObjectsAndSmokeDrawsInFewCallsAndTheCullingMaskHidesLayers) {
   Load("assets/scenes/town_preview.json");
-  Frames(2);
+  Frames(30);  // the wrecked car's smoke has risen
   const SceneRenderer::Stats& s = front->sceneStats();
   EXPECT_GT(s.instances, 300);
   EXPECT_LT(s.drawCalls, 80);
   EXPECT_GT(s.culled, 0);  // what lies behind the camera
+  EXPECT_GT(s.particles, 0);
   Camera::main()->cullingMask = LayerMask{1 << 5};
   Frames(1);
   EXPECT_EQ(front->sceneStats().instances, 0);
+  EXPECT_EQ(front->sceneStats().particles, 0);
 }
 
 }  // namespace
