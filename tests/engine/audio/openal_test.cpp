@@ -1,3 +1,4 @@
+#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/openal_backend.h"
@@ -5,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace zs::test {
 namespace {
@@ -108,6 +116,69 @@ TEST(OpenAlFallback, NoDeviceMeansNoBackendAndAWarning) {
         std::exit(none && log.Has("no audio device opens") ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Mean square of one channel of a stereo recording between two times.
+double Energy(const std::vector<float>& stereo, int rate, int channel, double from, double to) {
+  double sum = 0;
+  auto a = static_cast<std::size_t>(from * rate), b = std::min(stereo.size() / 2, static_cast<std::size_t>(to * rate));
+  for (std::size_t f = a; f < b; ++f) sum += static_cast<double>(stereo[f * 2 + static_cast<std::size_t>(channel)]) * stereo[f * 2 + static_cast<std::size_t>(channel)];
+  return b > a ? sum / static_cast<double>(b - a) : 0;
+}
+
+// Plays a tone on the listener's right, then its left, then past a linear roll-off's reach, through
+// OpenAL's wave output, and judges the recording: 0 when each part sounds where it should.
+int RecordAndJudgePlacement() {
+  std::string dir = std::filesystem::temp_directory_path() / ("zs-wave-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string wav = dir + "/out.wav", conf = dir + "/alsoft.conf";
+  std::ofstream(conf) << "[general]\ndrivers = wave\nfrequency = 22050\n[wave]\nfile = " << wav << "\n";
+  setenv("ALSOFT_CONF", conf.c_str(), 1);
+  {
+    Engine engine;
+    AudioSystem audio(engine, OpenAlBackend::Open());
+    auto* ears = new GameObject("ears");
+    ears->AddComponent<AudioListener>();
+    ears->transform().set_eulerAngles({0, 90, 0});  // facing +X: its right is −Z
+    auto* go = new GameObject("speaker");
+    go->SetActive(false);
+    AudioSource& s = go->AddComponent<AudioSource>();
+    s.clip = Tone(2);
+    s.loop = true;
+    s.spatialBlend = 1;
+    s.rolloffMode = AudioRolloffMode::Linear;
+    s.maxDistance = 20;
+    go->SetActive(true);
+    auto run = [&](Vector3 at) {
+      go->transform().set_position(at);
+      auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < 36; ++i) {  // 0.6 s in real time: the wave output records in real time
+        engine.Frame(kFrame);
+        std::this_thread::sleep_until(start + std::chrono::duration<double>((i + 1) * static_cast<double>(kFrame)));
+      }
+    };
+    run({0, 0, -4});
+    run({0, 0, 4});
+    run({30, 0, 0});  // ahead, past the maximum distance
+  }
+  SF_INFO info{};
+  SNDFILE* sf = sf_open(wav.c_str(), SFM_READ, &info);
+  if (!sf || info.channels != 2) return 3;
+  std::vector<float> data(static_cast<std::size_t>(info.frames) * 2);
+  sf_readf_float(sf, data.data(), info.frames);
+  sf_close(sf);
+  std::filesystem::remove_all(dir);
+  // The device starts a little late; each window leaves the edges of its part out.
+  auto energy = [&](int channel, double from) { return Energy(data, info.samplerate, channel, from, from + 0.3); };
+  bool right = energy(1, 0.25) > 2 * energy(0, 0.25) && energy(1, 0.25) > 1e-4;
+  bool left = energy(0, 0.85) > 2 * energy(1, 0.85);
+  bool silent = energy(0, 1.45) + energy(1, 1.45) < 1e-6;
+  return right && left && silent ? 0 : 1;
+}
+
+TEST(OpenAlPlacement, ASourceOnTheRightIsHeardOnTheRightAndBeyondItsLinearRangeNotAtAll) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(RecordAndJudgePlacement()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
