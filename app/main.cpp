@@ -87,7 +87,11 @@ int Run(const Options& o) {
 
   std::uint32_t seed = o.seed ? *o.seed : zs::Random::SeedFromTime();
   zs::Random::InitState(seed);
-  zs::Log::Infof("zshooter starting: seed {}, frame time {} s", seed, o.frameDt);
+  bool realTime = frontEnd && o.script.empty() && !o.console;  // the console steps a fixed frame time
+  if (realTime)
+    zs::Log::Infof("zshooter starting: seed {}, real frame times", seed);
+  else
+    zs::Log::Infof("zshooter starting: seed {}, frame time {} s", seed, o.frameDt);
 
   std::string first = o.scene.empty() ? engine.scenes().buildList().front() : o.scene;
   std::string error;
