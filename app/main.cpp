@@ -1,8 +1,11 @@
-// zshooter: the game program. Headless (the default until the windowed front
-// end lands) it simulates the game with a fixed frame time; under --console
-// or --script the automation console drives it.
+// zshooter: the game program. With a display it opens the game's window
+// (sound through OpenAL, real frame times); with --headless, or when no
+// window opens, it simulates the game with a fixed frame time, null renderer
+// and null audio. Under --console or --script the automation console drives
+// it, in the window or not.
 
 #include "engine/audio/audio_system.h"
+#include "engine/audio/openal_backend.h"
 #include "engine/automation/console.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -11,8 +14,12 @@
 #include "engine/platform/platform.h"
 #include "engine/render/screen.h"
 #include "engine/run/engine.h"
+#include "engine/window/front_end.h"
 
 #include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <cstdlib>
 
 #include <fstream>
 #include <iostream>
@@ -21,7 +28,7 @@
 namespace {
 
 struct Options {
-  bool headless = true;
+  bool headless = false;
   std::string dataDir;
   std::string configFile;
   std::optional<std::uint32_t> seed;
@@ -34,6 +41,28 @@ struct Options {
   long long frames = -1;
 };
 
+// A window can open: an X or Wayland display, or SDL told to draw off screen.
+bool DisplayExists() {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && std::string_view(driver) == "dummy") return false;
+  return set("DISPLAY") || set("WAYLAND_DISPLAY") || (driver && std::string_view(driver) == "offscreen");
+}
+
+// Real frame times, until the window closes or the game quits.
+void RunWindowed(zs::Engine& engine, long long frames) {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  for (long long n = 0; !engine.quitRequested() && (frames < 0 || n < frames); ++n) {
+    auto now = Clock::now();
+    engine.Frame(std::chrono::duration<float>(now - last).count());
+    last = now;
+  }
+}
+
 int Run(const Options& o) {
   int width = 0, height = 0;
   if (!zs::Screen::ParseSize(o.screen, width, height)) {
@@ -44,14 +73,25 @@ int Run(const Options& o) {
   zs::Engine engine;
   zs::Platform platform({o.dataDir, o.configFile, o.timeZone});
   engine.AddSystem(&platform);
-  zs::AudioSystem audio(engine);
+  zs::Log::OpenFile((platform.paths().DataDir() / "zshooter.log").string());
+  std::unique_ptr<zs::FrontEnd> frontEnd;
+  if (!o.headless) {
+    if (DisplayExists()) frontEnd = zs::FrontEnd::Open(engine, platform.settings());
+    if (!frontEnd) zs::Log::Warning("no window: running headless");
+  }
+  std::unique_ptr<zs::AudioBackend> output;
+  if (frontEnd) output = zs::OpenAlBackend::Open();
+  zs::AudioSystem audio(engine, std::move(output));
   zs::PhysicsSystem physics(engine);
   zs::NavSystem navigation(engine, platform.paths().DataDir() / "navmesh");
-  zs::Log::OpenFile((platform.paths().DataDir() / "zshooter.log").string());
 
   std::uint32_t seed = o.seed ? *o.seed : zs::Random::SeedFromTime();
   zs::Random::InitState(seed);
-  zs::Log::Infof("zshooter starting: seed {}, frame time {} s", seed, o.frameDt);
+  bool realTime = frontEnd && o.script.empty() && !o.console;  // the console steps a fixed frame time
+  if (realTime)
+    zs::Log::Infof("zshooter starting: seed {}, real frame times", seed);
+  else
+    zs::Log::Infof("zshooter starting: seed {}, frame time {} s", seed, o.frameDt);
 
   std::string first = o.scene.empty() ? engine.scenes().buildList().front() : o.scene;
   std::string error;
@@ -71,6 +111,9 @@ int Run(const Options& o) {
     code = console.RunScript(in, std::cout);
   } else if (o.console) {
     code = console.RunInteractive(std::cin, std::cout);
+  } else if (frontEnd) {
+    RunWindowed(engine, o.frames);
+    engine.RunQuitCallbacks();
   } else {
     for (long long n = 0; !engine.quitRequested() && (o.frames < 0 || n < o.frames); ++n) engine.Frame(o.frameDt);
     engine.RunQuitCallbacks();
@@ -84,18 +127,18 @@ int Run(const Options& o) {
 int main(int argc, char** argv) {
   Options o;
   CLI::App app{"zshooter: a first-person zombie shooter"};
-  app.add_flag("--headless", o.headless, "Run without a window (null renderer and audio)");
+  app.add_flag("--headless", o.headless, "Run without a window (null renderer and audio, fixed frame time)");
   app.add_option("--data-dir", o.dataDir, "Folder for the store, caches, screenshots and the log");
   app.add_option("--config", o.configFile, "A settings file read over the shipped and the user's settings");
   app.add_option("--seed", o.seed, "Seed of the random generator (default: from the time)");
-  app.add_option("--frame-dt", o.frameDt, "Fixed frame time in seconds (headless default 1/60)")
+  app.add_option("--frame-dt", o.frameDt, "Fixed frame time in seconds (headless and console; default 1/60)")
       ->check(CLI::Range(0.0001f, 1.0f));
   app.add_option("--scene", o.scene, "Scene to start in: a name, a build index or a scene file");
   app.add_flag("--console", o.console, "Read console commands from standard input, answer each in JSON");
   app.add_option("--script", o.script, "Run console commands from a file");
   app.add_option("--screen", o.screen, "Screen size WxH (headless)");
   app.add_option("--tz", o.timeZone, "Time zone of the device's local clock (default UTC)");
-  app.add_option("--frames", o.frames, "Headless without console: stop after this many frames");
+  app.add_option("--frames", o.frames, "Without a console: stop after this many frames");
   CLI11_PARSE(app, argc, argv);
   return Run(o);
 }

@@ -127,18 +127,36 @@ def director():
     return {"name": "Level Director", "components": [{"type": "level_handeling", "fields": fields}]}
 
 
+# The look of the level: dusk, fog, and the town's streets of tools/art/make_art.py across the map
+# (each street runs 110 m from its placement along its facing).
+SKY = [0.42, 0.30, 0.36, 1]
+LOOK = {"ambient": [0.36, 0.3, 0.4], "fog": True, "fogColor": SKY[:3], "fogDensity": 0.022}
+# The start points stand along x = ±80 facing inwards: streets run inwards from some of them, so that
+# a level opens looking down a street.
+STREETS = [([-78, 0, z], 90) for z in (-90, -30, 30)] + [([78, 0, z], 270) for z in (-90, 10)]
+
+
+def map_object():
+    grass = {"type": "MeshRenderer", "fields": {"sharedMaterial": {"color": [0.24, 0.27, 0.18, 1]}}}
+    streets = [{"prefab": "town_street", "name": f"Street {i + 1}", "position": at, "rotation": [0, yaw, 0]}
+               for i, (at, yaw) in enumerate(STREETS)]
+    return {"name": "Map", "active": False, "children": [
+        {"name": "Ground", "scale": [20, 1, 20], "tag": "Dirt",
+         "components": [{"type": "MeshFilter", "fields": {"mesh": "plane"}}, grass]}, *streets]}
+
+
 def world_objects():
-    sun = {"type": "Light", "fields": {"type": "Directional", "intensity": 1.0}}
-    fill = {"type": "Light", "fields": {"type": "Directional", "intensity": 0.35, "color": [0.75, 0.8, 1, 1]}}
+    sun = {"type": "Light", "fields": {"type": "Directional", "intensity": 0.95, "color": [1, 0.62, 0.42, 1]}}
+    fill = {"type": "Light", "fields": {"type": "Directional", "intensity": 0.25, "color": [0.55, 0.55, 0.8, 1]}}
     return [
         # Ahead of the director on purpose: execution order, not scene order,
         # makes it start after the director has set the mission's ammunition.
         {"name": "Bullet Counter", "components": [
             {"type": "Bullet_counter", "fields": {"gun": "Player/Main Camera/Weapons/Pistol"}}]},
         director(),
-        {"name": "Map", "active": False, "children": [{"name": "Ground", "scale": [200, 1, 200], "tag": "Dirt"}]},
+        map_object(),
         {"name": "Lights", "children": [
-            {"name": "Sun", "active": False, "rotation": [50, -30, 0], "components": [sun]},
+            {"name": "Sun", "active": False, "rotation": [24, -50, 0], "components": [sun]},
             {"name": "Fill", "active": False, "rotation": [30, 150, 0], "components": [fill]}]},
         {"name": "StartPoints", "children": [
             {"name": f"Mode{m}", "children": [start_point(m, i) for i in range(1, LEVELS_PER_MODE + 1)]}
@@ -150,10 +168,14 @@ def world_objects():
                                        for n in wave_names()]},
         {"name": "Player", "tag": "Player", "layer": PLAYER_LAYER, "position": [0, 1, 0], "children": [
             {"name": "Main Camera", "tag": "MainCamera", "layer": PLAYER_LAYER, "position": [0, 0.6, 0],
-             "components": [{"type": "Camera", "fields": {"fieldOfView": 65}}, {"type": "AudioListener"}],
+             "components": [{"type": "Camera", "fields": {"fieldOfView": 65, "nearClipPlane": 0.05,
+                                                          "farClipPlane": 250, "backgroundColor": SKY}},
+                            {"type": "AudioListener"}],
              "children": [{"name": "Weapons", "layer": PLAYER_LAYER, "children": [
                  {"name": "Pistol", "layer": PLAYER_LAYER, "position": [0.25, -0.25, 0.5],
-                  "components": [{"type": "WeaponBehavior", "fields": {"ammo": 150, "bulletsPerClip": 10}}]}]}]}]},
+                  "components": [{"type": "WeaponBehavior", "fields": {"ammo": 150, "bulletsPerClip": 10}}],
+                  "children": [{"prefab": "gun_model", "name": "Model", "position": [0.05, -0.02, 0.1],
+                                "rotation": [4, -10, 0], "scale": [0.8, 0.8, 0.8]}]}]}]}]},
     ]
 
 
@@ -197,7 +219,7 @@ def hud():
 
 
 def game_play():
-    return {"objects": [*world_objects(), hud()]}
+    return {"render": LOOK, "objects": [*world_objects(), hud()]}
 
 
 # ---- level_end ----

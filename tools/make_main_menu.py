@@ -44,6 +44,8 @@ LEVELS = 10
 # ---- Colours -------------------------------------------------------------------
 
 DARK = [0.08, 0.09, 0.1, 1]
+SKY = [0.42, 0.30, 0.36, 1]  # the dusk of the town behind the menu
+SHADE = [0.05, 0.04, 0.06, 0.35]  # over the town: it shows through the main panel
 PANEL = [0.14, 0.16, 0.18, 0.96]
 DIM = [0, 0, 0, 0.7]
 BUTTON = [0.62, 0.12, 0.1, 1]
@@ -150,7 +152,7 @@ def main_panel():
         placed("more_games_menu_button", "MoreGamesIcon", at(0.12, 0.5, 120, 120)),
         placed("native_ads_slot", "NativeAds", at(0.88, 0.5, 140, 140)),
         {"prefab": "rating_popup", "name": "RatingCheck", "layer": UI_LAYER},
-    ], DARK)
+    ], SHADE)
 
 
 def exit_panel():
@@ -176,7 +178,7 @@ def mode_panel():
             text("ModePopUpText", "Win level 10 of mode 1\nto open mode 2", at(0.5, 0.65, 520, 120), 30),
             button("ModePopUpOk", "OK", at(0.5, 0.22, 160, 64), [menu_call("hide_pop_up")]),
         ], PANEL, at(0.5, 0.5, 600, 320), active=False),
-    ], DARK, active=False)
+    ], SHADE, active=False)
 
 
 def level_button(n):
@@ -222,7 +224,9 @@ def obj_with(node, *components):
 def loading_panel():
     return panel("MainLoading", [
         text("LoadingTitle", "ZOMBIE SHOOTER", at(0.5, 0.7, 900, 110), 72, GOLD),
-        obj("Countdown", at(0.5, 0.38, 160, 160), [image(GOLD, False, type="Filled", fillMethod="Radial360")]),
+        obj("CountdownTrack", at(0.5, 0.38, 160, 160), [image([1, 1, 1, 0.12], False, sprite="ui/disc.png")]),
+        obj("Countdown", at(0.5, 0.38, 160, 160),
+            [image(GOLD, False, sprite="ui/ring.png", type="Filled", fillMethod="Radial360")]),
         text("LoadingText", "LOADING", at(0.5, 0.15, 400, 60), 30),
     ], [0, 0, 0, 1])
 
@@ -331,9 +335,13 @@ def bonus_canvas():
 # ---- The scene ---------------------------------------------------------------------------
 
 def scene():
-    return {"objects": [
-        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1, -10],
-         "components": [{"type": "Camera", "fields": {"backgroundColor": DARK}}]},
+    return {"render": {"ambient": [0.36, 0.3, 0.4], "fog": True, "fogColor": SKY[:3], "fogDensity": 0.028},
+            "objects": [
+        # The dusk town of tools/art/make_art.py behind the menu, seen up its street.
+        {"name": "Main Camera", "tag": "MainCamera", "position": [1.5, 1.7, -3], "rotation": [4, 8, 0],
+         "components": [{"type": "Camera", "fields": {"backgroundColor": SKY, "fieldOfView": 55, "farClipPlane": 200}},
+                        {"type": "AudioListener"}]},
+        {"prefab": "menu_backdrop", "name": "Backdrop"},
         {"name": "bg_music", "components": [{"type": "AudioSource", "fields": {
             "clip": "audio/menu_music.ogg", "volume": 0.5, "loop": True, "playOnAwake": True}}]},
         {"name": CLICK, "components": [{"type": "AudioSource", "fields": {

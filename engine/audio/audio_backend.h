@@ -37,12 +37,17 @@ class AudioBackend {
   using Voice = std::uint32_t;  // 0 is no voice
   virtual ~AudioBackend() = default;
 
-  // Starts `clip` at `offsetSeconds` into it.
+  // Starts `clip` at `offsetSeconds` into it; a negative offset starts it after that delay.
   virtual Voice Start(const AudioClip& clip, const VoiceParams& params, double offsetSeconds) = 0;
   virtual void Update(Voice voice, const VoiceParams& params) = 0;
   virtual void SetPaused(Voice voice, bool paused) = 0;
   virtual void Stop(Voice voice) = 0;
+  // The voice has reached the end of its clip on the audio clock: a real output lets the
+  // device play out what it still holds (it may lag the clock by its latency).
+  virtual void Finish(Voice voice) { Stop(voice); }
   virtual void SetListener(Vector3 position, Quaternion rotation, float volume) = 0;
+  // The audio clock at the end of each frame, before the voices move on: "now" for the delays of Start.
+  virtual void SetClock(double /*dspSeconds*/) {}
 };
 
 class NullAudioBackend final : public AudioBackend {

@@ -10,6 +10,8 @@ namespace zs {
 namespace {
 // Float frame times add up with rounding; a sound this close to its end has ended.
 constexpr double kEndTolerance = 1e-6;
+// A scheduled start is handed to the backend this many frame lengths ahead.
+constexpr double kLookaheadFrames = 1.5;
 
 AudioBackend* Backend() {
   AudioSystem* system = AudioSystem::Current();
@@ -154,7 +156,10 @@ void AudioSource::Advance(double fromDsp, double toDsp, AudioBackend& backend) {
   if (state_ == State::Scheduled && toDsp + kEndTolerance >= scheduledAt_) {
     state_ = State::Playing;
     position_ = (toDsp - std::max(fromDsp, scheduledAt_)) * rate;
-    StartVoice(backend);
+    if (!voice_) StartVoice(backend);
+  } else if (state_ == State::Scheduled && !voice_ && !loop && scheduledAt_ - toDsp <= kLookaheadFrames * (toDsp - fromDsp)) {
+    // Due before the next frame ends: the backend starts it after the exact delay on its own clock.
+    voice_ = backend.Start(*playing_, Params(1), -(scheduledAt_ - toDsp));
   } else if (state_ == State::Playing) {
     position_ += (toDsp - fromDsp) * rate;
   }
@@ -163,7 +168,8 @@ void AudioSource::Advance(double fromDsp, double toDsp, AudioBackend& backend) {
     if (loop && length > 0) {
       position_ = std::fmod(position_, length);
     } else if (position_ + kEndTolerance >= length) {
-      StopVoice();
+      if (voice_) backend.Finish(voice_);
+      voice_ = 0;
       state_ = State::Stopped;
       position_ = 0;
       playing_.reset();
@@ -174,7 +180,7 @@ void AudioSource::Advance(double fromDsp, double toDsp, AudioBackend& backend) {
     OneShot& s = oneShots_[i];
     s.position += (toDsp - fromDsp) * rate;
     if (s.position + kEndTolerance >= LengthOf(s.clip)) {
-      if (s.voice) backend.Stop(s.voice);
+      if (s.voice) backend.Finish(s.voice);
       oneShots_.erase(oneShots_.begin() + static_cast<std::ptrdiff_t>(i));
     } else if (s.voice) {
       backend.Update(s.voice, Params(s.volumeScale));

@@ -44,7 +44,10 @@ class AudioSource final : public Component {
   // Plays `clip` from the start (restarting it when it plays).
   void Play();
   void PlayDelayed(float delaySeconds);  // audio-clock seconds from now
-  // Starts `clip` when the audio clock reaches `dspTime` (seconds).
+  // Starts `clip` when the audio clock reaches `dspTime` (seconds). The source
+  // counts as playing from the first frame that ends at or after it; the backend
+  // is told up to 1.5 frames ahead, with the exact delay, so that a real output
+  // starts the sound on its own sample clock rather than at a frame's end.
   void PlayScheduled(double dspTime);
   // Plays a clip once over whatever plays, at volume × volumeScale; Stop ends it too.
   void PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale = 1);

@@ -27,6 +27,7 @@ AudioSystem* AudioSystem::Current() { return g_audio; }
 void AudioSystem::OnFrameEnd(float unscaledSeconds) {
   double from = dspTime_;
   dspTime_ += static_cast<double>(unscaledSeconds);
+  backend_->SetClock(dspTime_);
   AudioSource::AdvanceAll(from, dspTime_, *backend_);
   if (AudioListener* listener = AudioListener::active()) {
     Transform& t = listener->transform();

@@ -144,11 +144,13 @@ std::string ConsoleReply::ToJsonLine() const {
 
 void AddPlatformCommands(Console& console);
 void AddAdCommands(Console& console);
+void AddScreenCommands(Console& console);
 
 Console::Console(Engine& engine, float frameSeconds) : engine_(engine), frameSeconds_(frameSeconds) {
   AddBuiltins();
   AddPlatformCommands(*this);
   AddAdCommands(*this);
+  AddScreenCommands(*this);
 }
 
 void Console::AdvanceFrames(long long n) {

@@ -21,6 +21,8 @@ ZS_REGISTER_COMPONENT(Camera)
 void Camera::OnEnable() { enabledCameras().push_back(this); }
 void Camera::OnDisable() { std::erase(enabledCameras(), this); }
 
+const std::vector<Camera*>& Camera::allEnabled() { return enabledCameras(); }
+
 Camera* Camera::main() {
   for (Camera* c : enabledCameras())
     if (c->CompareTag("MainCamera")) return c;

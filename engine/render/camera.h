@@ -8,6 +8,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflect.h"
 
+#include <vector>
+
 namespace zs {
 
 class Camera final : public Component {
@@ -28,6 +30,8 @@ class Camera final : public Component {
   // ---- Queries ----
   // The first enabled camera on an object tagged "MainCamera", or null.
   static Camera* main();
+  // Every enabled camera, in the order they were enabled.
+  static const std::vector<Camera*>& allEnabled();
   float aspect() const;  // width ÷ height of the screen
   int pixelWidth() const;
   int pixelHeight() const;

@@ -5,6 +5,8 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflect.h"
 
+#include <vector>
+
 namespace zs {
 
 enum class LightType { Spot, Directional, Point, Area };
@@ -19,6 +21,11 @@ class Light final : public Component {
   float intensity = 1;
   float range = 10;      // metres, for point and spot lights
   float spotAngle = 30;  // degrees
+
+  void OnEnable() override;
+  void OnDisable() override;
+  // Every enabled light of an active object, for the drawing backend.
+  static const std::vector<Light*>& enabledLights();
 
   LightType GetLightType() const { return lightType; }
   void SetLightType(LightType t) { lightType = t; }

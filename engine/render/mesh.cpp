@@ -6,6 +6,7 @@
 
 #include <array>
 #include <fstream>
+#include <iterator>
 
 namespace zs {
 namespace {
@@ -21,10 +22,23 @@ std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
       meshes[i] = std::make_shared<Mesh>();
       meshes[i]->name_ = std::string(kPrimitiveNames[i]);
       meshes[i]->primitive_ = static_cast<PrimitiveType>(i);
+      meshes[i]->data_ = BuildPrimitive(static_cast<PrimitiveType>(i));
     }
     return meshes;
   }();
   return all[static_cast<std::size_t>(type)];
+}
+
+std::uint64_t Mesh::NextId() {
+  static std::uint64_t next = 0;
+  return ++next;
+}
+
+std::shared_ptr<Mesh> Mesh::Create(std::string name, MeshData data) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name_ = std::move(name);
+  mesh->data_ = std::move(data);
+  return mesh;
 }
 
 std::shared_ptr<Mesh> Mesh::Load(std::string_view nameOrPath) {
@@ -33,13 +47,20 @@ std::shared_ptr<Mesh> Mesh::Load(std::string_view nameOrPath) {
   static AssetCache<Mesh> cache;
   return cache.Get(nameOrPath, [&]() -> std::shared_ptr<Mesh> {
     std::string file = Assets::PathOf(nameOrPath);
-    if (!std::ifstream(file)) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
       Log::Errorf("mesh '{}' is neither a primitive (cube, sphere, capsule, cylinder, plane, quad) nor a readable file {}",
                   nameOrPath, file);
       return nullptr;
     }
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name_ = std::string(nameOrPath);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    MeshData data;
+    std::string error;
+    if (!ParseObj(text, data, error)) {
+      Log::Errorf("mesh {}: {}", file, error);
+      return nullptr;
+    }
+    auto mesh = Create(std::string(nameOrPath), std::move(data));
     return mesh;
   });
 }

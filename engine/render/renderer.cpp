@@ -6,6 +6,23 @@ ZS_REGISTER_COMPONENT(Renderer)
 ZS_REGISTER_COMPONENT(MeshRenderer)
 ZS_REGISTER_COMPONENT(SkinnedMeshRenderer)
 
+namespace {
+std::vector<Renderer*>& EnabledList() {
+  static std::vector<Renderer*> list;
+  return list;
+}
+}  // namespace
+
+void Renderer::OnEnable() { EnabledList().push_back(this); }
+void Renderer::OnDisable() { std::erase(EnabledList(), this); }
+const std::vector<Renderer*>& Renderer::enabledRenderers() { return EnabledList(); }
+
+const Mesh* Renderer::drawnMesh() const {
+  if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(this)) return skinned->sharedMesh.get();
+  const MeshFilter* filter = GetComponent<MeshFilter>();
+  return filter ? filter->mesh.get() : nullptr;
+}
+
 Material& Renderer::material() {
   if (!ownsMaterial_) {
     sharedMaterial = sharedMaterial ? sharedMaterial->Instance() : std::make_shared<Material>();

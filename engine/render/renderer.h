@@ -18,11 +18,20 @@ class Renderer : public Component {
   std::shared_ptr<Material> sharedMaterial;
   bool receiveShadows = true;
 
+  // ---- Lifecycle ----
+  void OnEnable() override;
+  void OnDisable() override;
+
   // ---- Material ----
   // This renderer's own material, copied from the shared one on first use
   // (a default white material when it has none); sharedMaterial then names the copy.
   Material& material();
   void set_material(std::shared_ptr<Material> m);
+
+  // Every enabled renderer of an active object, for the drawing backend.
+  static const std::vector<Renderer*>& enabledRenderers();
+  // What it draws: its mesh filter's mesh, or a skinned mesh's own; null for none.
+  const Mesh* drawnMesh() const;
 
   BOOST_DESCRIBE_CLASS(Renderer, (), (sharedMaterial, receiveShadows), (), ())
 

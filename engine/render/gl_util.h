@@ -1,0 +1,25 @@
+#pragma once
+// Small OpenGL helpers shared by the scene and user-interface drawing. Every
+// function needs a current OpenGL 3.3 core context.
+
+#include "engine/render/texture.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <string_view>
+
+namespace zs::gl {
+
+// A linked program, or 0 after logging the compiler's complaint under `name`.
+GLuint BuildProgram(std::string_view name, const char* vertexSource, const char* fragmentSource);
+// An RGBA texture of the picture (rows bottom-up); repeat wraps, else clamps.
+GLuint UploadTexture(const Texture2D& picture, bool repeat, bool mipmaps);
+// Feeds vertex attribute `index` with `components` floats from the bound array buffer.
+void FloatAttribute(GLuint index, GLint components, std::size_t stride, std::size_t offset);
+// A 1 × 1 opaque white texture: what untextured surfaces and plain colours sample.
+GLuint WhiteTexture();
+// Logs and clears pending OpenGL errors; true when there were none.
+bool CheckErrors(std::string_view where);
+
+}  // namespace zs::gl

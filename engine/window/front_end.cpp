@@ -1,0 +1,219 @@
+#include "engine/window/front_end.h"
+
+#include "engine/core/assets.h"
+#include "engine/core/log.h"
+#include "engine/platform/settings.h"
+#include "engine/render/screen.h"
+#include "engine/run/controls.h"
+#include "engine/ui/ui.h"
+
+#include <fmt/format.h>
+
+namespace zs {
+namespace {
+constexpr int kMouse = 0;  // pointer id of the mouse; fingers count from 1
+constexpr const char* kDefaultBindings = "config/bindings.json";
+
+const char* MouseButtonName(Uint8 button) {
+  switch (button) {
+    case SDL_BUTTON_LEFT: return "Mouse Left";
+    case SDL_BUTTON_MIDDLE: return "Mouse Middle";
+    case SDL_BUTTON_RIGHT: return "Mouse Right";
+    default: return "";
+  }
+}
+
+// "Pad " and SDL's name for the button or axis, in a buffer that needs no allocation.
+std::string_view PadName(std::array<char, 48>& buffer, const char* sdlName) {
+  int n = std::snprintf(buffer.data(), buffer.size(), "Pad %s", sdlName ? sdlName : "");
+  return {buffer.data(), static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(buffer.size()) - 1))};
+}
+}  // namespace
+
+std::unique_ptr<FrontEnd> FrontEnd::Open(Engine& engine, const Settings& settings) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  Window::Options o;
+  o.width = settings.GetInt("window.width", o.width);
+  o.height = settings.GetInt("window.height", o.height);
+  o.fullscreen = settings.GetBool("window.fullscreen", o.fullscreen);
+  o.vsync = settings.GetBool("window.vsync", o.vsync);
+  std::unique_ptr<Window> window = Window::Open(o);
+  if (!window) return nullptr;
+  std::unique_ptr<FrontEnd> f(new FrontEnd(engine, std::move(window)));
+  f->scene_ = std::make_unique<SceneRenderer>();
+  f->ui_ = std::make_unique<UiRenderer>(
+      settings.GetString("ui.fontPath", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+  if (!f->scene_->ok() || !f->ui_->ok()) {
+    Log::Warning("no window: the shaders do not build on this OpenGL");
+    return nullptr;
+  }
+  f->overlay_ = settings.GetBool("window.frameOverlay", false);
+  std::string bindingsFile = Assets::PathOf(settings.GetString("input.bindingsFile", kDefaultBindings));
+  std::string error;
+  if (!f->bindings_.LoadFile(bindingsFile, error)) Log::Errorf("input bindings: {}; devices drive nothing", error);
+  Log::Infof("window {}x{} on {}", f->window_->width(), f->window_->height(), f->window_->description());
+  return f;
+}
+
+FrontEnd::FrontEnd(Engine& engine, std::unique_ptr<Window> window)
+    : engine_(engine), window_(std::move(window)), target_(std::make_unique<FrameTarget>()) {
+  engine_.AddSystem(this);
+  Screen::SetResolution(window_->width(), window_->height());
+  ScreenCapture::SetSource([this] { return target_->Read(); });
+  OpenControllers();
+  lastRender_ = SDL_GetPerformanceCounter();
+}
+
+FrontEnd::~FrontEnd() {
+  ScreenCapture::SetSource(nullptr);
+  engine_.RemoveSystem(this);
+  for (SDL_GameController* pad : pads_)
+    if (pad) SDL_GameControllerClose(pad);
+  // The renderers free their OpenGL objects while the context still exists.
+  ui_.reset();
+  scene_.reset();
+  target_.reset();
+}
+
+void FrontEnd::OpenControllers() {
+  for (int i = 0, slot = 0; i < SDL_NumJoysticks() && slot < static_cast<int>(pads_.size()); ++i) {
+    if (!SDL_IsGameController(i)) continue;
+    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
+    bool open = false;
+    for (SDL_GameController* p : pads_) open |= p && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == id;
+    if (open) continue;
+    while (slot < static_cast<int>(pads_.size()) && pads_[static_cast<std::size_t>(slot)]) ++slot;
+    if (slot < static_cast<int>(pads_.size())) pads_[static_cast<std::size_t>(slot)] = SDL_GameControllerOpen(i);
+  }
+}
+
+Vector2 FrontEnd::PixelOf(int x, int y) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_->sdl(), &ww, &wh);
+  float sx = static_cast<float>(window_->width()) / static_cast<float>(std::max(ww, 1));
+  float sy = static_cast<float>(window_->height()) / static_cast<float>(std::max(wh, 1));
+  return {static_cast<float>(x) * sx, static_cast<float>(window_->height()) - static_cast<float>(y) * sy};
+}
+
+void FrontEnd::OnKey(const SDL_KeyboardEvent& e) {
+  bool down = e.type == SDL_KEYDOWN;
+  if (down && !e.repeat) {
+    if (e.keysym.sym == SDLK_F3) overlay_ = !overlay_;
+    if (e.keysym.sym == SDLK_F11 || (e.keysym.sym == SDLK_RETURN && (e.keysym.mod & KMOD_ALT)))
+      window_->ToggleFullscreen();
+  }
+  if (!e.repeat) bindings_.SetSource(SDL_GetKeyName(e.keysym.sym), down ? 1.0f : 0.0f);
+}
+
+void FrontEnd::PumpEvents() {
+  std::array<char, 48> name{};
+  SDL_Event e;
+  int height = window_->height();
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: quit_ = true; engine_.RequestQuit(); break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: OnKey(e.key); break;
+      case SDL_MOUSEMOTION:
+        bindings_.AddMotion("Mouse X", static_cast<float>(e.motion.xrel));
+        bindings_.AddMotion("Mouse Y", static_cast<float>(e.motion.yrel));
+        if (!cursorLocked_) UI::PointerMove(kMouse, PixelOf(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        bindings_.SetSource(MouseButtonName(e.button.button), down ? 1.0f : 0.0f);
+        if (e.button.button == SDL_BUTTON_LEFT && !cursorLocked_) {
+          Vector2 p = PixelOf(e.button.x, e.button.y);
+          if (down)
+            UI::PointerDown(kMouse, p);
+          else
+            UI::PointerUp(kMouse, p);
+        }
+        break;
+      }
+      case SDL_MOUSEWHEEL: bindings_.AddMotion("Mouse Wheel", static_cast<float>(e.wheel.y)); break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        int id = 1 + static_cast<int>(e.tfinger.fingerId % 1000);
+        Vector2 p{e.tfinger.x * static_cast<float>(window_->width()), (1 - e.tfinger.y) * static_cast<float>(height)};
+        if (e.type == SDL_FINGERDOWN) UI::PointerDown(id, p);
+        else if (e.type == SDL_FINGERUP) UI::PointerUp(id, p);
+        else UI::PointerMove(id, p);
+        break;
+      }
+      case SDL_CONTROLLERDEVICEADDED: OpenControllers(); break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        for (SDL_GameController*& p : pads_)
+          if (p && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == e.cdevice.which) {
+            SDL_GameControllerClose(p);
+            p = nullptr;
+          }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        bindings_.SetSource(
+            PadName(name, SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button))),
+            e.type == SDL_CONTROLLERBUTTONDOWN ? 1.0f : 0.0f);
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        bindings_.SetSource(
+            PadName(name, SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis))),
+            static_cast<float>(e.caxis.value) / 32767.0f);
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) bindings_.ReleaseAll();
+        break;
+      default: break;
+    }
+  }
+  bindings_.Apply();
+}
+
+void FrontEnd::SyncCursor() {
+  bool locked = Controls::cursorLocked(), visible = Controls::cursorVisible();
+  if (locked != cursorLocked_) {
+    cursorLocked_ = locked;
+    SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+  }
+  if (visible != cursorVisible_) {
+    cursorVisible_ = visible;
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+  }
+}
+
+void FrontEnd::OnRender() {
+  std::uint64_t start = SDL_GetPerformanceCounter();
+  auto freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  frameSeconds_ = static_cast<double>(start - lastRender_) / freq;
+  lastRender_ = start;
+  smoothedFrame_ = smoothedFrame_ == 0 ? frameSeconds_ : smoothedFrame_ * 0.9 + frameSeconds_ * 0.1;
+
+  int w = window_->width(), h = window_->height();
+  if (w != Screen::width() || h != Screen::height()) Screen::SetResolution(w, h);
+  target_->Begin(w, h);
+  scene_->Draw(w, h);
+  ui_->Draw(w, h);
+  if (overlay_) {
+    const SceneRenderer::Stats& s = scene_->stats();
+    auto out = fmt::format_to_n(overlayText_.data(), overlayText_.size() - 1,
+                                "{:.1f} ms  {:.0f} fps  draw {:.1f} ms  {} draws  {} meshes  {} culled",
+                                smoothedFrame_ * 1000, smoothedFrame_ > 0 ? 1 / smoothedFrame_ : 0,
+                                drawSeconds_ * 1000, s.drawCalls + ui_->drawCalls(), s.instances, s.culled);
+    ui_->DrawLabel({overlayText_.data(), out.size}, {8, static_cast<float>(h) - 8}, std::max(14.0f, h / 40.0f),
+                   Color::white(), {0, 0, 0, 0.6f}, w, h);
+  }
+  target_->Present();
+  drawSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
+  window_->Swap();
+  gl::CheckErrors("frame");
+}
+
+void FrontEnd::OnFrameEnd(float) {
+  PumpEvents();
+  SyncCursor();
+}
+
+}  // namespace zs

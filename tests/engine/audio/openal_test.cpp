@@ -1,0 +1,185 @@
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/audio/openal_backend.h"
+#include "engine/core/log.h"
+
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace zs::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+std::shared_ptr<AudioClip> Tone(float seconds, int channels = 1) {
+  std::vector<float> samples(static_cast<std::size_t>(seconds * 22050) * static_cast<std::size_t>(channels));
+  for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = 0.5f * std::sin(static_cast<float>(i) * 0.05f);
+  return AudioClip::Create("tone", std::move(samples), channels, 22050);
+}
+
+// OpenAL's null output: everything is played and mixed, nothing reaches a speaker.
+class OpenAl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("ALSOFT_DRIVERS", "null", 1);  // before the first OpenAL call of the process
+    auto backend = OpenAlBackend::Open();
+    ASSERT_TRUE(backend) << "the null output should always open";
+    output = backend.get();
+    audio = std::make_unique<AudioSystem>(engine, std::move(backend));
+  }
+  AudioSource& Source(std::shared_ptr<AudioClip> clip) {
+    auto* go = new GameObject("speaker");
+    go->SetActive(false);
+    AudioSource& s = go->AddComponent<AudioSource>();
+    s.clip = std::move(clip);
+    s.playOnAwake = false;
+    s.spatialBlend = 1;
+    go->SetActive(true);
+    return s;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+  }
+  LogCapture log;
+  Engine engine;
+  OpenAlBackend* output = nullptr;
+  std::unique_ptr<AudioSystem> audio;
+};
+
+TEST_F(OpenAl, SoundsPlayPauseLoopAndEndWithoutErrors) {
+  AudioSource& music = Source(Tone(0.5f, 2));
+  music.loop = true;
+  music.spatialBlend = 0;
+  music.Play();
+  AudioSource& shot = Source(Tone(0.2f));
+  shot.rolloffMode = AudioRolloffMode::Linear;
+  shot.pitch = -1.5f;
+  shot.transform().set_position({3, 0, 4});
+  shot.Play();
+  shot.PlayOneShot(Tone(0.1f), 0.5f);
+  EXPECT_EQ(output->voicesInUse(), 3);
+  Frames(12);  // the one-shot and the pitched shot are over
+  EXPECT_EQ(output->voicesInUse(), 1);
+  music.Pause();
+  Frames(60);
+  music.UnPause();
+  EXPECT_TRUE(music.isPlaying());
+  Frames(60);  // loops on
+  EXPECT_EQ(output->voicesInUse(), 1);
+  music.Stop();
+  EXPECT_EQ(output->voicesInUse(), 0);
+  EXPECT_EQ(log.CountErrors(), 0u);
+}
+
+TEST_F(OpenAl, AScheduledStartIsHandedOverAheadWithItsDelay) {
+  AudioSource& s = Source(Tone(0.3f));
+  Frames(1);
+  s.PlayScheduled(AudioSettings::dspTime() + 0.1);
+  Frames(4);  // 0.1 s away: more than a frame and a half
+  EXPECT_EQ(output->voicesInUse(), 0);
+  Frames(1);  // now within reach: the device starts it after the rest of the delay
+  EXPECT_EQ(output->voicesInUse(), 1);
+  Frames(2);
+  EXPECT_GT(s.time(), 0);
+  Frames(30);
+  EXPECT_FALSE(s.isPlaying());
+  EXPECT_EQ(output->voicesInUse(), 0);
+  EXPECT_EQ(log.CountErrors(), 0u);
+}
+
+TEST_F(OpenAl, MoreSoundsThanVoicesAreDroppedWithOneWarning) {
+  AudioSource& s = Source(Tone(1));
+  for (int i = 0; i < OpenAlBackend::kVoices + 5; ++i) s.PlayOneShot(s.clip);
+  EXPECT_EQ(output->voicesInUse(), OpenAlBackend::kVoices);
+  EXPECT_EQ(log.Count("voices are playing"), 1u);
+  s.Stop();
+  EXPECT_EQ(output->voicesInUse(), 0);
+}
+
+TEST(OpenAlFallback, NoDeviceMeansNoBackendAndAWarning) {
+  // A fresh process: OpenAL reads its drivers once, at its first call.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+        LogCapture log;
+        bool none = OpenAlBackend::Open() == nullptr;
+        std::exit(none && log.Has("no audio device opens") ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Mean square of one channel of a stereo recording between two times.
+double Energy(const std::vector<float>& stereo, int rate, int channel, double from, double to) {
+  double sum = 0;
+  auto a = static_cast<std::size_t>(from * rate), b = std::min(stereo.size() / 2, static_cast<std::size_t>(to * rate));
+  for (std::size_t f = a; f < b; ++f) sum += static_cast<double>(stereo[f * 2 + static_cast<std::size_t>(channel)]) * stereo[f * 2 + static_cast<std::size_t>(channel)];
+  return b > a ? sum / static_cast<double>(b - a) : 0;
+}
+
+// Plays a tone on the listener's right, then its left, then past a linear roll-off's reach, through
+// OpenAL's wave output, and judges the recording: 0 when each part sounds where it should.
+int RecordAndJudgePlacement() {
+  std::string dir = std::filesystem::temp_directory_path() / ("zs-wave-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string wav = dir + "/out.wav", conf = dir + "/alsoft.conf";
+  std::ofstream(conf) << "[general]\ndrivers = wave\nfrequency = 22050\n[wave]\nfile = " << wav << "\n";
+  setenv("ALSOFT_CONF", conf.c_str(), 1);
+  {
+    Engine engine;
+    AudioSystem audio(engine, OpenAlBackend::Open());
+    auto* ears = new GameObject("ears");
+    ears->AddComponent<AudioListener>();
+    ears->transform().set_eulerAngles({0, 90, 0});  // facing +X: its right is −Z
+    auto* go = new GameObject("speaker");
+    go->SetActive(false);
+    AudioSource& s = go->AddComponent<AudioSource>();
+    s.clip = Tone(2);
+    s.loop = true;
+    s.spatialBlend = 1;
+    s.rolloffMode = AudioRolloffMode::Linear;
+    s.maxDistance = 20;
+    go->SetActive(true);
+    auto run = [&](Vector3 at) {
+      go->transform().set_position(at);
+      auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < 36; ++i) {  // 0.6 s in real time: the wave output records in real time
+        engine.Frame(kFrame);
+        std::this_thread::sleep_until(start + std::chrono::duration<double>((i + 1) * static_cast<double>(kFrame)));
+      }
+    };
+    run({0, 0, -4});
+    run({0, 0, 4});
+    run({30, 0, 0});  // ahead, past the maximum distance
+  }
+  SF_INFO info{};
+  SNDFILE* sf = sf_open(wav.c_str(), SFM_READ, &info);
+  if (!sf || info.channels != 2) return 3;
+  std::vector<float> data(static_cast<std::size_t>(info.frames) * 2);
+  sf_readf_float(sf, data.data(), info.frames);
+  sf_close(sf);
+  std::filesystem::remove_all(dir);
+  // The device starts a little late; each window leaves the edges of its part out.
+  auto energy = [&](int channel, double from) { return Energy(data, info.samplerate, channel, from, from + 0.3); };
+  bool right = energy(1, 0.25) > 2 * energy(0, 0.25) && energy(1, 0.25) > 1e-4;
+  bool left = energy(0, 0.85) > 2 * energy(1, 0.85);
+  bool silent = energy(0, 1.45) + energy(1, 1.45) < 1e-6;
+  return right && left && silent ? 0 : 1;
+}
+
+TEST(OpenAlPlacement, ASourceOnTheRightIsHeardOnTheRightAndBeyondItsLinearRangeNotAtAll) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(RecordAndJudgePlacement()), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace zs::test
