@@ -295,7 +295,7 @@ def gun_shop():
 def shop_canvas():
     return canvas("GunSelection", [panel("ShopPanel", [
         text("ShopTitle", "SHOP", at(0.5, 0.93, 400, 70), 48, GOLD),
-        text("CashLabel", "CASH", rect((1, 1), (1, 1), (120, 50), (-300, -45)), 28, LIGHT, "MiddleRight"),
+        text("CashLabel", "CASH", rect((1, 1), (1, 1), (120, 50), (-312, -45)), 28, LIGHT, "MiddleRight"),
         text("CashText", "0", rect((1, 1), (1, 1), (220, 50), (-130, -45)), 32, GOLD, "MiddleLeft"),
         item_shop(),
         gun_shop(),
