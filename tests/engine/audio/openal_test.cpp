@@ -126,6 +126,17 @@ double Energy(const std::vector<float>& stereo, int rate, int channel, double fr
   return b > a ? sum / static_cast<double>(b - a) : 0;
 }
 
+// Seconds of sound the wave output has written so far (its header gives the byte rate).
+double RecordedSeconds(const std::string& wav) {
+  std::ifstream in(wav, std::ios::binary);
+  unsigned char header[32] = {};
+  if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
+  std::uint32_t byteRate = header[28] | header[29] << 8 | header[30] << 16 | static_cast<std::uint32_t>(header[31]) << 24;
+  std::error_code ec;
+  auto size = std::filesystem::file_size(wav, ec);
+  return ec || byteRate == 0 || size < 44 ? 0 : static_cast<double>(size - 44) / byteRate;
+}
+
 // Plays a tone on the listener's right, then its left, then past a linear roll-off's reach, through
 // OpenAL's wave output, and judges the recording: 0 when each part sounds where it should.
 int RecordAndJudgePlacement() {
@@ -134,6 +145,7 @@ int RecordAndJudgePlacement() {
   std::string wav = dir + "/out.wav", conf = dir + "/alsoft.conf";
   std::ofstream(conf) << "[general]\ndrivers = wave\nfrequency = 22050\n[wave]\nfile = " << wav << "\n";
   setenv("ALSOFT_CONF", conf.c_str(), 1);
+  double parts[4] = {};  // where each part starts in the recording, in seconds, and where it ends
   {
     Engine engine;
     AudioSystem audio(engine, OpenAlBackend::Open());
@@ -149,17 +161,22 @@ int RecordAndJudgePlacement() {
     s.rolloffMode = AudioRolloffMode::Linear;
     s.maxDistance = 20;
     go->SetActive(true);
+    // Each part lasts 0.6 s of what the device has written, however busy the
+    // machine is: the wave output writes as its mixer runs.
     auto run = [&](Vector3 at) {
       go->transform().set_position(at);
-      auto start = std::chrono::steady_clock::now();
-      for (int i = 0; i < 36; ++i) {  // 0.6 s in real time: the wave output records in real time
+      double start = RecordedSeconds(wav);
+      auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (RecordedSeconds(wav) < start + 0.6 && std::chrono::steady_clock::now() < giveUp) {
         engine.Frame(kFrame);
-        std::this_thread::sleep_until(start + std::chrono::duration<double>((i + 1) * static_cast<double>(kFrame)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
+      return start;
     };
-    run({0, 0, -4});
-    run({0, 0, 4});
-    run({30, 0, 0});  // ahead, past the maximum distance
+    parts[0] = run({0, 0, -4});
+    parts[1] = run({0, 0, 4});
+    parts[2] = run({30, 0, 0});  // ahead, past the maximum distance
+    parts[3] = RecordedSeconds(wav);
   }
   SF_INFO info{};
   SNDFILE* sf = sf_open(wav.c_str(), SFM_READ, &info);
@@ -168,11 +185,13 @@ int RecordAndJudgePlacement() {
   sf_readf_float(sf, data.data(), info.frames);
   sf_close(sf);
   std::filesystem::remove_all(dir);
-  // The device starts a little late; each window leaves the edges of its part out.
-  auto energy = [&](int channel, double from) { return Energy(data, info.samplerate, channel, from, from + 0.3); };
-  bool right = energy(1, 0.25) > 2 * energy(0, 0.25) && energy(1, 0.25) > 1e-4;
-  bool left = energy(0, 0.85) > 2 * energy(1, 0.85);
-  bool silent = energy(0, 1.45) + energy(1, 1.45) < 1e-6;
+  // Each window leaves out the start of its part, while the move reaches the mixer.
+  auto energy = [&](int channel, int part) {
+    return Energy(data, info.samplerate, channel, parts[part] + 0.2, parts[part + 1] - 0.05);
+  };
+  bool right = energy(1, 0) > 2 * energy(0, 0) && energy(1, 0) > 1e-4;
+  bool left = energy(0, 1) > 2 * energy(1, 1);
+  bool silent = energy(0, 2) + energy(1, 2) < 1e-6;
   return right && left && silent ? 0 : 1;
 }
 
