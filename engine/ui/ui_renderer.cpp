@@ -307,7 +307,12 @@ void UiRenderer::DrawLabel(std::string_view text, Vector2 topLeft, float pixelSi
   if (!ok() || !fontTexture_) return;
   float w = font_.Measure(text, pixelSize) + pixelSize;
   float h = font_.lineHeight() * pixelSize / Font::kBakePixels + pixelSize * 0.4f;
-  Rect box{topLeft.x, topLeft.y - h, w, h};
+  DrawBox({topLeft.x, topLeft.y - h, w, h}, text, pixelSize, color, background, width, height);
+}
+
+void UiRenderer::DrawBox(const Rect& box, std::string_view text, float pixelSize, Color color, Color background,
+                         int width, int height) {
+  if (!ok() || !fontTexture_) return;
   Rect screen{0, 0, static_cast<float>(width), static_cast<float>(height)};
   AddQuad(box, 0, 0, 1, 1, background, white_, screen);
   font_.Layout(text, pixelSize, box, TextAnchor::MiddleCenter, quads_);

@@ -37,6 +37,9 @@ class UiRenderer {
   // A line of text straight on the screen (the frame-time overlay): top-left corner in pixels.
   void DrawLabel(std::string_view text, Vector2 topLeft, float pixelSize, Color color, Color background,
                  int width, int height);
+  // A filled box with a centred line of text; pixels, (0, 0) at the bottom left.
+  void DrawBox(const Rect& box, std::string_view text, float pixelSize, Color color, Color background, int width,
+               int height);
   int drawCalls() const { return drawCalls_; }
   const Font& font() const { return font_; }
 

@@ -1,5 +1,11 @@
 #include "engine/window/front_end.h"
 
+#include "engine/core/time.h"
+#include "engine/platform/ad_service.h"
+#include "engine/platform/native_bridge.h"
+
+#include <algorithm>
+
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/platform/settings.h"
@@ -196,6 +202,7 @@ void FrontEnd::OnRender() {
   target_->Begin(w, h);
   scene_->Draw(w, h);
   ui_->Draw(w, h);
+  DrawPlatformPlaceholders(w, h);
   if (overlay_) {
     const SceneRenderer::Stats& s = scene_->stats();
     auto out = fmt::format_to_n(overlayText_.data(), overlayText_.size() - 1,
@@ -209,6 +216,32 @@ void FrontEnd::OnRender() {
   drawSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
   window_->Swap();
   gl::CheckErrors("frame");
+}
+
+// The ad stand-in's banners and full-screen ads, and the last toast while it
+// lasts, where a phone would show the real ones.
+void FrontEnd::DrawPlatformPlaceholders(int w, int h) {
+  if (const native::Toast* toast = native::CurrentToast();
+      toast && Time::realtimeSinceStartup() < toast->shownAt + toast->seconds()) {
+    float size = std::max(14.0f, h / 32.0f);
+    float width = ui_->font().Measure(toast->text, size) + 2 * size;
+    ui_->DrawBox({(w - width) / 2, h * 0.12f, width, size * 2}, toast->text, size, Color::white(),
+                 {0.1f, 0.1f, 0.1f, 0.85f}, w, h);
+  }
+  ads::AdService* service = ads::AdService::Current();
+  if (!service) return;
+  adOverlays_.clear();
+  service->Overlays(w, h, adOverlays_);
+  using ads::Overlay;
+  for (const Overlay& o : adOverlays_) {
+    Rect box{static_cast<float>(o.x), static_cast<float>(h - o.y - o.height), static_cast<float>(o.width),
+             static_cast<float>(o.height)};
+    const char* label = o.kind == Overlay::Kind::Banner         ? "Test ad banner"
+                        : o.kind == Overlay::Kind::Interstitial ? "Test interstitial ad"
+                                                                : "Test rewarded video";
+    float size = std::clamp(box.height * 0.35f, 12.0f, h / 18.0f);
+    ui_->DrawBox(box, label, size, {0.15f, 0.15f, 0.18f, 1}, {0.93f, 0.93f, 0.9f, 0.96f}, w, h);
+  }
 }
 
 void FrontEnd::OnFrameEnd(float) {

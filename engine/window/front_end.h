@@ -9,6 +9,7 @@
 // Keys of its own: F3 shows the frame-time overlay, F11 (or Alt+Enter)
 // toggles fullscreen.
 
+#include "engine/platform/ad_service.h"
 #include "engine/render/frame_target.h"
 #include "engine/render/scene_renderer.h"
 #include "engine/run/engine.h"
@@ -21,6 +22,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zs {
 
@@ -51,6 +53,7 @@ class FrontEnd final : public EngineSystem {
  private:
   FrontEnd(Engine& engine, std::unique_ptr<Window> window);
   void PumpEvents();
+  void DrawPlatformPlaceholders(int width, int height);
   void OnKey(const SDL_KeyboardEvent& e);
   void OpenControllers();
   void SyncCursor();
@@ -72,6 +75,7 @@ class FrontEnd final : public EngineSystem {
   double smoothedFrame_ = 0;
   double drawSeconds_ = 0;
   std::array<char, 160> overlayText_{};
+  std::vector<ads::Overlay> adOverlays_;  // kept between frames: no allocation per frame
 };
 
 }  // namespace zs
