@@ -145,6 +145,7 @@ int RecordAndJudgePlacement() {
   std::string wav = dir + "/out.wav", conf = dir + "/alsoft.conf";
   std::ofstream(conf) << "[general]\ndrivers = wave\nfrequency = 22050\n[wave]\nfile = " << wav << "\n";
   setenv("ALSOFT_CONF", conf.c_str(), 1);
+  unsetenv("ALSOFT_DRIVERS");  // CI picks the null output this way; this child records instead
   double parts[4] = {};  // where each part starts in the recording, in seconds, and where it ends
   {
     Engine engine;
