@@ -130,8 +130,9 @@ class CapsuleCollider final : public PrimitiveCollider {
 
 // Triangles of a mesh: a surface for static and kinematic objects, or, when
 // convex, the solid hull of its points for any body. The built-in cube, plane
-// and quad have their geometry; a mesh file's comes from whoever reads it
-// (RegisterGeometry). A mesh without geometry logs an error and collides with nothing.
+// and quad have their geometry; any other mesh collides with its own
+// triangles (made once per mesh path), unless RegisterGeometry gave it others.
+// A mesh without triangles logs an error and collides with nothing.
 class MeshCollider final : public Collider {
   ZS_COMPONENT(MeshCollider)
   std::shared_ptr<Mesh> sharedMesh() const { return sharedMesh_; }

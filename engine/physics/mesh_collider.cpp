@@ -1,5 +1,6 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "engine/render/mesh_data.h"
 
 #include <map>
 #include <string>
@@ -65,10 +66,20 @@ physics::Shape MeshCollider::ShapeAt(Vector3 scale) const {
   physics::MeshShape shape{nullptr, scale, convex_};
   if (!sharedMesh_) return shape;  // no mesh: collides with nothing, as scene data may leave it
   auto it = Geometry().find(sharedMesh_->path());
-  if (it != Geometry().end())
-    shape.mesh = it->second;
-  else
-    Log::Errorf("mesh collider on '{}': no collision geometry for mesh '{}'", gameObject().name, sharedMesh_->path());
+  if (it == Geometry().end()) {
+    // A mesh read from a file collides with its own triangles, made once per mesh.
+    const MeshData& data = sharedMesh_->data();
+    if (data.indices.size() < 3) {
+      Log::Errorf("mesh collider on '{}': mesh '{}' has no triangles", gameObject().name, sharedMesh_->path());
+      return shape;
+    }
+    auto triangles = std::make_shared<TriangleMesh>();
+    triangles->vertices.reserve(data.vertices.size());
+    for (const MeshVertex& v : data.vertices) triangles->vertices.push_back(v.position);
+    triangles->indices = data.indices;
+    it = Geometry().insert_or_assign(sharedMesh_->path(), std::move(triangles)).first;
+  }
+  shape.mesh = it->second;
   return shape;
 }
 

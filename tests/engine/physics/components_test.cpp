@@ -2,6 +2,7 @@
 #include "engine/physics/character_joint.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
+#include "engine/render/mesh.h"
 
 #include "tests/support/scene_json.h"
 
@@ -368,6 +369,28 @@ TEST_F(PhysicsComponents, SceneFilesSetPhysicsFields) {
   EXPECT_EQ(box->sharedMaterial->frictionCombine, PhysicMaterialCombine::Minimum);
   EXPECT_NEAR(box->bounds().min().y, 0, 1e-4f);
   EXPECT_EQ(box->attachedRigidbody(), rb);
+}
+
+}  // namespace
+}  // namespace zs::test
+
+namespace zs::test {
+namespace {
+
+TEST(MeshColliders, AMeshWithoutRegisteredGeometryCollidesWithItsOwnTriangles) {
+  Engine engine;
+  PhysicsSystem physics(engine);
+  MeshData ramp;  // one triangle, 4 m across, rising toward +Z
+  ramp.vertices = {{{-2, 0, -2}, {0, 1, 0}, {}}, {{0, 2, 2}, {0, 1, 0}, {}}, {{2, 0, -2}, {0, 1, 0}, {}}};
+  ramp.indices = {0, 1, 2};
+  auto* go = new GameObject("ramp");
+  MeshCollider& collider = go->AddComponent<MeshCollider>();
+  collider.set_sharedMesh(Mesh::Create("models/test_ramp.obj", ramp));
+  Physics::SyncTransforms();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider.get(), &collider);
+  EXPECT_NEAR(hit.point.y, 1, 1e-3f);
 }
 
 }  // namespace
