@@ -1,6 +1,6 @@
 #include "engine/anim/animator_controller.h"
 
-#include "engine/anim/json_asset.h"
+#include "engine/scene/json_asset.h"
 
 #include <boost/describe/enum_to_string.hpp>
 

@@ -1,27 +1,18 @@
 #include "engine/render/material.h"
 
-#include "engine/core/asset_cache.h"
-#include "engine/core/assets.h"
 #include "engine/core/log.h"
-#include "engine/scene/scene_file.h"
+#include "engine/scene/json_asset.h"
 #include "engine/scene/value_type.h"
 
 namespace zs {
 
 std::shared_ptr<Material> Material::Load(std::string_view path) {
   static AssetCache<Material> cache;
-  return cache.Get(path, [&]() -> std::shared_ptr<Material> {
-    std::string file = Assets::PathOf(path);
-    Json doc;
-    std::string error;
-    if (!ReadJsonFile(file, doc, error)) {
-      Log::Errorf("material: {}", error);
-      return nullptr;
-    }
+  return LoadJsonAsset(cache, path, [&](const Json& doc, std::string& error) -> std::shared_ptr<Material> {
     auto m = std::make_shared<Material>();
     ReadContext ctx;
     if (!Codec<Material>::FromJson(*m, doc, ctx)) {
-      Log::Errorf("material {}: {}", file, ctx.error);
+      error = ctx.error;
       return nullptr;
     }
     m->path_ = std::string(path);

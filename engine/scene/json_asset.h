@@ -1,7 +1,7 @@
 #pragma once
-// Loading of the animation assets that are JSON files under assets/: one
-// copy per path while held, a logged error and null for a missing or
-// malformed file.
+// Loading of assets that are JSON files under assets/ (materials, clips,
+// controllers): one copy per path while held, a logged error and null for a
+// missing or malformed file.
 
 #include "engine/core/asset_cache.h"
 #include "engine/core/assets.h"
