@@ -14,7 +14,7 @@
 #include "engine/physics/broadphase.h"
 #include "engine/physics/collider_shape.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/slot_map.h"
+#include "engine/core/slot_map.h"
 
 #include <btBulletDynamicsCommon.h>
 

@@ -237,59 +237,37 @@ void Scheduler::Invoke(Component& target, std::string_view method, float delaySe
                 target.name());
     return;
   }
-  std::uint32_t index;
-  if (!freeInvokes_.empty()) {
-    index = freeInvokes_.back();
-    freeInvokes_.pop_back();
-  } else {
-    index = static_cast<std::uint32_t>(invokes_.size());
-    invokes_.emplace_back();
-  }
-  InvokeRecord& r = invokes_[index];
-  r.target = &target;
-  r.op = op;
-  r.repeat = repeatSeconds;
-  r.inUse = true;
+  InvokeHandle h = invokes_.Insert({&target, op, repeatSeconds});
   // A call asked for while timed calls fire waits for the next frame.
-  PushTimed(Time::timeAsDouble() + std::max(0.0f, delaySeconds), nullptr, index, r.generation,
+  PushTimed(Time::timeAsDouble() + std::max(0.0f, delaySeconds), nullptr, h.index, h.generation,
             firingTimed_ ? frame_ : frame_ - 1);
 }
 
 void Scheduler::CancelInvoke(Component& target, std::string_view method) {
   ++stops_;
-  for (std::uint32_t i = 0; i < invokes_.size(); ++i) {
-    InvokeRecord& r = invokes_[i];
-    if (r.inUse && r.target.get() == &target && (method.empty() || r.op->name == method)) {
-      r.inUse = false;
-      ++r.generation;
-      freeInvokes_.push_back(i);
-    }
-  }
+  invokes_.ForEach([&](std::uint32_t i, const InvokeRecord& r) {
+    if (r.target.get() == &target && (method.empty() || r.op->name == method)) invokes_.Erase(invokes_.HandleAt(i));
+  });
 }
 
 bool Scheduler::IsInvoking(const Component& target, std::string_view method) const {
-  for (const InvokeRecord& r : invokes_)
-    if (r.inUse && r.target.get() == &target && (method.empty() || r.op->name == method)) return true;
-  return false;
+  bool found = false;
+  invokes_.ForEach([&](std::uint32_t, const InvokeRecord& r) {
+    found = found || (r.target.get() == &target && (method.empty() || r.op->name == method));
+  });
+  return found;
 }
 
-void Scheduler::FireInvoke(std::uint32_t index, double now) {
-  InvokeRecord& r = invokes_[index];
-  Component* target = r.target.get();
-  if (!target) {  // its object was removed
-    r.inUse = false;
-    ++r.generation;
-    freeInvokes_.push_back(index);
-    return;
-  }
-  const OpInfo* op = r.op;
-  if (r.repeat > 0) {
-    PushTimed(now + r.repeat, nullptr, index, r.generation, frame_);
-  } else {
-    r.inUse = false;
-    ++r.generation;
-    freeInvokes_.push_back(index);
-  }
+void Scheduler::FireInvoke(InvokeHandle handle, double now) {
+  InvokeRecord* r = invokes_.Get(handle);
+  if (!r) return;
+  Component* target = r->target.get();
+  const OpInfo* op = r->op;
+  if (target && r->repeat > 0)
+    PushTimed(now + r->repeat, nullptr, handle.index, handle.generation, frame_);
+  else
+    invokes_.Erase(handle);  // done, or its object was removed
+  if (!target) return;
   ReadContext ctx;
   op->invoke(*target, {}, ctx);
 }
@@ -322,7 +300,7 @@ void Scheduler::RunDue(double now) {
   // Waits begun this frame are first looked at in the next one.
   auto ready = [this](const TimedEntry& e) { return e.queuedFrame != static_cast<std::uint32_t>(frame_); };
   auto stale = [this](const TimedEntry& e) {
-    if (e.isInvoke()) return e.index >= invokes_.size() || !invokes_[e.index].inUse || invokes_[e.index].generation != e.generation;
+    if (e.isInvoke()) return invokes_.Get({e.index, e.generation}) == nullptr;
     const RoutineState* s = e.routine;
     return !s->inUse || s->generation != e.generation || s->wait != WaitKind::Seconds;
   };
@@ -333,7 +311,7 @@ void Scheduler::RunDue(double now) {
   for (const TimedEntry& t : due_) {
     if (stops_ != stopsBefore && stale(t)) continue;  // stopped or cancelled by an earlier one of this frame
     if (t.isInvoke())
-      FireInvoke(t.index, now);
+      FireInvoke({t.index, t.generation}, now);
     else
       Resume(*t.routine);
   }

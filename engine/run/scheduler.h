@@ -5,6 +5,7 @@
 // in one frame: a wait begun in frame F is first looked at in frame F+1
 // (end-of-frame waits: at the end of F; physics waits: after the next step).
 
+#include "engine/core/slot_map.h"
 #include "engine/run/routine.h"
 #include "engine/run/timer_wheel.h"
 #include "engine/scene/world.h"
@@ -77,8 +78,10 @@ class Scheduler : public WorldObserver {
     Ref<Component> target;
     const OpInfo* op = nullptr;
     float repeat = -1;
-    std::uint32_t generation = 1;
-    bool inUse = false;
+  };
+  struct InvokeHandle {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
   };
 
   RoutineState& Allocate();
@@ -86,7 +89,7 @@ class Scheduler : public WorldObserver {
   void Finish(RoutineState& s, bool wakeNow);
   void PushTimed(double due, RoutineState* routine, std::uint32_t index, std::uint32_t generation,
                  std::int64_t queuedFrame);
-  void FireInvoke(std::uint32_t index, double now);
+  void FireInvoke(InvokeHandle handle, double now);
   RoutineState* Resolve(std::uint32_t index, std::uint32_t generation);
   void RunList(std::vector<RoutineRef>& list, WaitKind kind, bool onlyEarlierFrames);
   static RoutineState& StateOf(Routine::Handle h) { return *h.promise().state; }
@@ -101,8 +104,7 @@ class Scheduler : public WorldObserver {
   std::vector<std::unique_ptr<RoutineState[]>> chunks_;
   std::uint32_t stateCount_ = 0;
   std::vector<std::uint32_t> freeStates_;
-  std::vector<InvokeRecord> invokes_;
-  std::vector<std::uint32_t> freeInvokes_;
+  SlotMap<InvokeRecord, InvokeHandle> invokes_;
   TimerWheel timed_;
   std::vector<TimedEntry> due_;
   std::vector<RoutineRef> nextFrame_, endOfFrame_, fixedStep_, conditions_;

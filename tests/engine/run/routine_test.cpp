@@ -134,6 +134,18 @@ TEST_F(Routines, TimedCallsFireWhileDisabledAndDieWithTheirObject) {
   EXPECT_THAT(Trace(), ElementsAre("fire@30"));
 }
 
+TEST_F(Routines, RepeatingTimedCallsRunUntilCancelledByName) {
+  runner->InvokeRepeating("Fire", 0.5f, 0.25f);
+  runner->Invoke("Fire", 10);
+  EXPECT_TRUE(runner->IsInvoking("Fire"));
+  Frames(45);  // 0.75 s: at 0.5 and 0.75
+  EXPECT_THAT(Trace(), ElementsAre("fire@30", "fire@45"));
+  runner->CancelInvoke("Fire");
+  EXPECT_FALSE(runner->IsInvoking());
+  Frames(700);
+  EXPECT_EQ(Trace().size(), 2u);
+}
+
 TEST_F(Routines, UnknownTimedCallIsLoggedAsError) {
   LogCapture log;
   Log::SetStderr(false);

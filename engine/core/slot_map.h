@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace zs::physics {
+namespace zs {
 
 template <class T, class H>
 class SlotMap {
@@ -48,9 +48,14 @@ class SlotMap {
   const T* At(std::uint32_t index) const { return const_cast<SlotMap*>(this)->At(index); }
   H HandleAt(std::uint32_t index) const { return H{index, slots_[index].generation}; }
 
-  // f(index, record) for every live record.
+  // f(index, record) for every live record. f may erase records, not insert them.
   template <class F>
   void ForEach(F&& f) {
+    for (std::uint32_t i = 0; i < slots_.size(); ++i)
+      if (slots_[i].value) f(i, *slots_[i].value);
+  }
+  template <class F>
+  void ForEach(F&& f) const {
     for (std::uint32_t i = 0; i < slots_.size(); ++i)
       if (slots_[i].value) f(i, *slots_[i].value);
   }
@@ -64,4 +69,4 @@ class SlotMap {
   std::vector<std::uint32_t> free_;
 };
 
-}  // namespace zs::physics
+}  // namespace zs
