@@ -56,6 +56,8 @@ void World::MarkKept(GameObject& root) {
   AddRoot(root);
 }
 
+GameObject& World::Create(std::string name) { return *new GameObject(std::move(name)); }
+
 GameObject& World::CreateDormant(std::string name, Transform* parent, bool asTemplate) {
   BuildScope scope(*this);
   auto* go = new GameObject(std::move(name), GameObject::TemplateTag{});

@@ -41,6 +41,9 @@ class World {
   static bool HasCurrent();
 
   // ---- Objects ----
+  // A new root object, active, woken at once (or when the build in progress activates).
+  // This is how code makes objects; the world owns them and Destroy removes them.
+  GameObject& Create(std::string name = "GameObject");
   // Root objects in scene order: the current scene's, then those kept across loads.
   const std::vector<GameObject*>& roots() const { return roots_; }
   // Calls f for every live object, depth-first in scene order; stops when f returns true.
