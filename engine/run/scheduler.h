@@ -6,6 +6,7 @@
 // (end-of-frame waits: at the end of F; physics waits: after the next step).
 
 #include "engine/core/slot_map.h"
+#include "engine/run/behaviour.h"  // what game scripts derive from; included here for them
 #include "engine/run/routine.h"
 #include "engine/run/timer_wheel.h"
 #include "engine/scene/world.h"
@@ -115,25 +116,6 @@ class Scheduler : public WorldObserver {
   bool firingTimed_ = false;
   std::uint64_t stops_ = 0;  // counts stops and cancels, so that due entries are rechecked only after one
   Scheduler* previous_ = nullptr;
-};
-
-// ---- Convenience for game components ----
-
-// A component with the routine and timed-call operations of game scripts.
-class Behaviour : public Component {
- public:
-  RoutineRef StartCoroutine(Routine routine, std::string_view name = {}) {
-    return Scheduler::Current().Start(*this, std::move(routine), name);
-  }
-  void StopCoroutine(std::string_view name) { Scheduler::Current().StopByName(*this, name); }
-  void StopCoroutine(const RoutineRef& ref) { Scheduler::Current().Stop(ref); }
-  void StopAllCoroutines() { Scheduler::Current().StopAll(*this); }
-  void Invoke(std::string_view method, float delaySeconds) { Scheduler::Current().Invoke(*this, method, delaySeconds); }
-  void InvokeRepeating(std::string_view method, float delaySeconds, float repeatSeconds) {
-    Scheduler::Current().Invoke(*this, method, delaySeconds, repeatSeconds);
-  }
-  void CancelInvoke(std::string_view method = {}) { Scheduler::Current().CancelInvoke(*this, method); }
-  bool IsInvoking(std::string_view method = {}) const { return Scheduler::Current().IsInvoking(*this, method); }
 };
 
 }  // namespace zs

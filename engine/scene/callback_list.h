@@ -10,6 +10,15 @@ namespace zs {
 
 class Component;
 
+// What holds a component, one bit each in its membership mask: the three
+// per-frame lists, and the world's queue of Starts still to run.
+namespace ListBit {
+constexpr std::uint32_t kFixedUpdates = 1u << 0;
+constexpr std::uint32_t kUpdates = 1u << 1;
+constexpr std::uint32_t kLateUpdates = 1u << 2;
+constexpr std::uint32_t kPendingStart = 1u << 3;
+}  // namespace ListBit
+
 class CallbackList {
  public:
   explicit CallbackList(std::uint32_t bit) : bit_(bit) {}

@@ -8,7 +8,6 @@
 namespace zs {
 namespace {
 World* g_current = nullptr;
-constexpr std::uint32_t kPendingStart = 8;
 }  // namespace
 
 World::World() : previous_(g_current) { g_current = this; }
@@ -154,8 +153,8 @@ void World::Enable(Component& c) {
   if (!c.live_) return;  // OnEnable turned it off again
   if (c.started_) {
     AddToLists(c);
-  } else if (!(c.lists_ & kPendingStart)) {
-    c.lists_ |= kPendingStart;
+  } else if (!(c.lists_ & ListBit::kPendingStart)) {
+    c.lists_ |= ListBit::kPendingStart;
     pendingStarts_.push_back(&c);
   }
 }
@@ -187,7 +186,7 @@ void World::RunPendingStarts() {
       int oa = a->type().executionOrder, ob = b->type().executionOrder;
       return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
     });
-    for (Component* c : batch) c->lists_ &= ~kPendingStart;
+    for (Component* c : batch) c->lists_ &= ~ListBit::kPendingStart;
     for (Component* c : batch) {
       if (!c->live_ || c->started_ || c->removing_) continue;
       c->started_ = true;
@@ -314,7 +313,7 @@ void World::RemoveComponentNow(Component& c) {
   if (c.awoken_) c.OnDestroy();
   c.OnEngineRemoved();
   for (WorldObserver* o : observers_) o->OnComponentRemoved(c);
-  if (c.lists_ & kPendingStart) std::erase(pendingStarts_, &c);
+  if (c.lists_ & ListBit::kPendingStart) std::erase(pendingStarts_, &c);
   auto& list = c.owner_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != list.end()) list.erase(it);
@@ -339,7 +338,7 @@ void World::RemoveNow(GameObject& root) {
       if (c->awoken_) c->OnDestroy();
       c->OnEngineRemoved();
       for (WorldObserver* o : observers_) o->OnComponentRemoved(*c);
-      if (c->lists_ & kPendingStart) std::erase(pendingStarts_, c.get());
+      if (c->lists_ & ListBit::kPendingStart) std::erase(pendingStarts_, c.get());
     }
   Transform& t = *root.transform_;
   if (t.parent_) {

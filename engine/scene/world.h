@@ -117,9 +117,9 @@ class World {
     ObjectId target;
   };
   std::vector<Delayed> delayedRemovals_;
-  CallbackList fixedUpdates_{1};
-  CallbackList updates_{2};
-  CallbackList lateUpdates_{4};
+  CallbackList fixedUpdates_{ListBit::kFixedUpdates};
+  CallbackList updates_{ListBit::kUpdates};
+  CallbackList lateUpdates_{ListBit::kLateUpdates};
   std::vector<WorldObserver*> observers_;
   // One list per nesting depth of activations; a deque, so that an activation
   // nested in an Awake can add a depth without moving the outer lists.
