@@ -27,7 +27,7 @@ void BM_AnimationFrame(benchmark::State& state) {
   }
   std::vector<ParticleSystem*> effects;
   for (int i = 0; i < 50; ++i) {
-    ParticleSystem& ps = (new GameObject("effect"))->AddComponent<ParticleSystem>();
+    ParticleSystem& ps = World::Current().Create("effect").AddComponent<ParticleSystem>();
     ps.emissionRate = 60;
     ps.startLifetime = 1;
     ps.simulationSpace = ParticleSystemSimulationSpace::World;

@@ -16,7 +16,7 @@ void BM_AudioFrame(benchmark::State& state) {
   AudioSystem audio(engine);
   auto clip = AudioClip::Create("tone", std::vector<float>(44100), 1, 44100);
   for (int i = 0; i < state.range(0); ++i) {
-    auto* go = new GameObject("speaker");
+    auto* go = &World::Current().Create("speaker");
     AudioSource& s = go->AddComponent<AudioSource>();
     s.clip = clip;
     s.loop = true;

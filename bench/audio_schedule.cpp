@@ -70,7 +70,7 @@ void Measure(int periodSize) {
     std::vector<float> click(480);
     for (std::size_t i = 0; i < click.size(); ++i) click[i] = std::exp(-static_cast<float>(i) / 60.0f) * 0.8f;
     auto clip = AudioClip::Create("click", std::move(click), 1, 48000);
-    auto* go = new GameObject("gun");
+    auto* go = &World::Current().Create("gun");
     AudioSource& s = go->AddComponent<AudioSource>();
     s.clip = clip;
     s.playOnAwake = false;

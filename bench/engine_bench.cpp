@@ -44,7 +44,7 @@ constexpr int kCount = 10000;
 void PlainVirtualLoop(benchmark::State& state) {
   Engine engine;
   std::vector<Component*> items;
-  for (int i = 0; i < kCount; ++i) items.push_back(&(new GameObject("e"))->AddComponent<Empty>());
+  for (int i = 0; i < kCount; ++i) items.push_back(&World::Current().Create("e").AddComponent<Empty>());
   for (auto _ : state)
     for (Component* c : items) c->Update();
 }
@@ -53,7 +53,7 @@ BENCHMARK(PlainVirtualLoop);
 void FrameOf10kUpdates(benchmark::State& state) {
   Log::SetStderr(false);
   Engine engine;
-  for (int i = 0; i < kCount; ++i) (new GameObject("e"))->AddComponent<Empty>();
+  for (int i = 0; i < kCount; ++i) World::Current().Create("e").AddComponent<Empty>();
   engine.Frame(1.0f / 60);
   for (auto _ : state) engine.world().updates().ForEach([](Component& c) { c.Update(); });
 }
@@ -62,7 +62,7 @@ BENCHMARK(FrameOf10kUpdates);
 void WholeFrameWith10kSleepingRoutines(benchmark::State& state) {
   Engine engine;
   Time::set_fixedDeltaTime(1000);  // no physics steps: measure the routine phase alone
-  auto* go = new GameObject("s");
+  auto* go = &World::Current().Create("s");
   Sleeper& s = go->AddComponent<Sleeper>();
   for (int i = 0; i < kCount; ++i) s.StartCoroutine(s.Sleep(1e6f));
   engine.Frame(1.0f / 60);
@@ -87,7 +87,7 @@ BENCHMARK(EmptyFrame);
 void ResumeDueRoutines(benchmark::State& state) {
   Engine engine;
   Time::set_fixedDeltaTime(1000);
-  auto* go = new GameObject("s");
+  auto* go = &World::Current().Create("s");
   Sleeper& s = go->AddComponent<Sleeper>();
   for (int i = 0; i < kCount; ++i) s.StartCoroutine(s.Sleep(1.0f / 120));
   engine.Frame(1.0f / 60);
@@ -99,7 +99,7 @@ BENCHMARK(ResumeDueRoutines);
 void StartAndEndRoutinesSteadyState(benchmark::State& state) {
   Engine engine;
   Time::set_fixedDeltaTime(1000);
-  auto* go = new GameObject("s");
+  auto* go = &World::Current().Create("s");
   Sleeper& s = go->AddComponent<Sleeper>();
   for (int i = 0; i < 1000; ++i) s.StartCoroutine(s.Once());
   engine.Frame(1.0f / 60);

@@ -34,7 +34,7 @@ const int kCrowdSizes[] = {50, 200, 1000};
 // A square floor of side metres with a 1 m pillar every 5 m, as scene objects.
 void MakePillarLevel(float side) {
   auto box = [](const char* name, Vector3 center, Vector3 size, bool walkable) {
-    NavMeshSource& source = (new GameObject(name))->AddComponent<NavMeshSource>();
+    NavMeshSource& source = World::Current().Create(name).AddComponent<NavMeshSource>();
     source.transform().set_position(center);
     source.size = size;
     source.walkable = walkable;
@@ -68,7 +68,7 @@ void AgentComponentsStep(benchmark::State& state) {
   std::vector<Vector3> targets;
   std::size_t next = 0;
   for (int i = 0; i < n; ++i) {
-    GameObject& zombie = *new GameObject("Zombie");
+    GameObject& zombie = World::Current().Create("Zombie");
     zombie.transform().set_position(spots[next++]);
     agents.push_back(&zombie.AddComponent<NavMeshAgent>());
     targets.push_back(spots[next++]);

@@ -1,5 +1,7 @@
 #include "engine/audio/one_shot_audio.h"
 
+#include "engine/scene/world.h"
+
 #include <array>
 #include <string>
 
@@ -18,7 +20,7 @@ VoicePool& pool() {
 }
 
 AudioSource& MakeVoice(GameObject& root, int index) {
-  auto* go = new GameObject("voice " + std::to_string(index));
+  auto* go = &World::Current().Create("voice " + std::to_string(index));
   go->SetActive(false);
   go->transform().SetParent(&root.transform());
   AudioSource& source = go->AddComponent<AudioSource>();
@@ -31,7 +33,7 @@ AudioSource& MakeVoice(GameObject& root, int index) {
 AudioSource& NextVoice() {
   VoicePool& p = pool();
   if (!p.root) {
-    p.root = new GameObject("One-shot audio");
+    p.root = &World::Current().Create("One-shot audio");
     for (int i = 0; i < OneShotAudio::kVoices; ++i) p.voices[static_cast<std::size_t>(i)] = &MakeVoice(*p.root, i);
     p.next = 0;
   }

@@ -8,22 +8,6 @@
 
 namespace zs {
 
-GameObject::GameObject(std::string n) : GameObject(std::move(n), TemplateTag{}) {
-  World& world = World::Current();
-  World::RecomputeActive(*this);
-  if (!world.building()) world.Activate(*this);
-}
-
-GameObject::GameObject(std::string n, TemplateTag) : name(std::move(n)) {
-  World& world = World::Current();
-  auto* t = new Transform();
-  t->owner_ = this;
-  t->sequence_ = world.nextSequence_++;
-  components_.emplace_back(t);
-  transform_ = t;
-  world.Register(std::unique_ptr<GameObject>(this));
-}
-
 GameObject::~GameObject() = default;
 
 void GameObject::set_layer(int layer) {

@@ -14,10 +14,10 @@ namespace zs {
 
 class World;
 
+// Only the World makes objects (World::Create, scene files, copies) and it
+// owns them: Destroy removes one.
 class GameObject final : public Object {
  public:
-  // Creates an active root object in the current scene.
-  explicit GameObject(std::string name = "GameObject");
   ~GameObject() override;
 
   std::string name;
@@ -77,8 +77,7 @@ class GameObject final : public Object {
  private:
   friend class World;
   friend class Transform;
-  struct TemplateTag {};
-  GameObject(std::string name, TemplateTag);
+  explicit GameObject(std::string objectName) : name(std::move(objectName)) {}
 
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;

@@ -28,11 +28,17 @@ void World::RemoveObserver(WorldObserver* o) { std::erase(observers_, o); }
 
 // ---- Registration and roots ----
 
-void World::Register(std::unique_ptr<GameObject> go) {
-  GameObject& ref = *go;
-  ref.worldIndex_ = objects_.size();
-  objects_.push_back(std::move(go));
-  AddRoot(ref);
+GameObject& World::NewObject(std::string name) {
+  auto* go = new GameObject(std::move(name));
+  auto* t = new Transform();
+  t->owner_ = go;
+  t->sequence_ = nextSequence_++;
+  go->components_.emplace_back(t);
+  go->transform_ = t;
+  go->worldIndex_ = objects_.size();
+  objects_.emplace_back(go);
+  AddRoot(*go);
+  return *go;
 }
 
 void World::AddRoot(GameObject& go) {
@@ -55,11 +61,16 @@ void World::MarkKept(GameObject& root) {
   AddRoot(root);
 }
 
-GameObject& World::Create(std::string name) { return *new GameObject(std::move(name)); }
+GameObject& World::Create(std::string name) {
+  GameObject& go = NewObject(std::move(name));
+  RecomputeActive(go);
+  if (!building()) Activate(go);
+  return go;
+}
 
 GameObject& World::CreateDormant(std::string name, Transform* parent, bool asTemplate) {
   BuildScope scope(*this);
-  auto* go = new GameObject(std::move(name), GameObject::TemplateTag{});
+  GameObject* go = &NewObject(std::move(name));
   if (asTemplate || (parent && parent->gameObject().template_)) {
     RemoveRoot(*go);
     go->template_ = true;

@@ -93,7 +93,7 @@ class World {
   friend class Component;
   friend class Transform;
 
-  void Register(std::unique_ptr<GameObject> go);
+  GameObject& NewObject(std::string name);  // registered as a root, asleep
   void OnActiveChanged(GameObject& go, bool wasActiveInHierarchy);
   void WakeTree(GameObject& root);
   void SleepTree(GameObject& root);

@@ -7,9 +7,9 @@
 namespace zs::test {
 
 inline GameObject& MakeZombieRig() {
-  auto* zombie = new GameObject("zombie");
+  auto* zombie = &World::Current().Create("zombie");
   auto part = [](const char* name, Transform& parent) -> Transform& {
-    Transform& t = (new GameObject(name))->transform();
+    Transform& t = World::Current().Create(name).transform();
     t.SetParent(&parent);
     return t;
   };

@@ -80,9 +80,9 @@ TEST(AnimationClip, MalformedClipsAreRejectedWithTheReason) {
 class AnimationTest : public ::testing::Test {
  protected:
   Animation& Make(bool playAutomatically = false) {
-    auto* go = new GameObject("weapon");
+    auto* go = &World::Current().Create("weapon");
     go->SetActive(false);
-    gun = &(new GameObject("Gun"))->transform();
+    gun = &World::Current().Create("Gun").transform();
     gun->SetParent(&go->transform());
     Animation& a = go->AddComponent<Animation>();
     a.clip = Slide("Idle", 0, 1, 1, true);

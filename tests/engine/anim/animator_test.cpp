@@ -63,8 +63,8 @@ class AnimatorTest : public ::testing::Test {
   }
 
   Animator& Make(const Json& controllerDoc) {
-    auto* go = new GameObject("zombie");
-    arm = &(new GameObject("Arm"))->transform();
+    auto* go = &World::Current().Create("zombie");
+    arm = &World::Current().Create("Arm").transform();
     arm->SetParent(&go->transform());
     Animator& a = go->AddComponent<Animator>();
     std::string error;

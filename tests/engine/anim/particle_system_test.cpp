@@ -15,7 +15,7 @@ class Particles : public ::testing::Test {
   void SetUp() override { Random::InitState(7); }
   // A system that emits only when told, from a point, straight ahead at 2 m/s.
   ParticleSystem& Make(const char* name = "effect", Transform* parent = nullptr) {
-    auto* go = new GameObject(name);
+    auto* go = &World::Current().Create(name);
     if (parent) go->transform().SetParent(parent);
     go->SetActive(false);
     ParticleSystem& ps = go->AddComponent<ParticleSystem>();

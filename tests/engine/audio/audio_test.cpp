@@ -24,7 +24,7 @@ std::shared_ptr<AudioClip> SilentClip(float seconds, int frequency = 44100) {
 class Audio : public ::testing::Test {
  protected:
   AudioSource& MakeSource(std::shared_ptr<AudioClip> clip, bool playOnAwake = false) {
-    auto* go = new GameObject("speaker");
+    auto* go = &World::Current().Create("speaker");
     go->SetActive(false);
     AudioSource& s = go->AddComponent<AudioSource>();
     s.clip = std::move(clip);

@@ -37,7 +37,7 @@ class OpenAl : public ::testing::Test {
     audio = std::make_unique<AudioSystem>(engine, std::move(backend));
   }
   AudioSource& Source(std::shared_ptr<AudioClip> clip) {
-    auto* go = new GameObject("speaker");
+    auto* go = &World::Current().Create("speaker");
     go->SetActive(false);
     AudioSource& s = go->AddComponent<AudioSource>();
     s.clip = std::move(clip);
@@ -150,10 +150,10 @@ int RecordAndJudgePlacement() {
   {
     Engine engine;
     AudioSystem audio(engine, OpenAlBackend::Open());
-    auto* ears = new GameObject("ears");
+    auto* ears = &World::Current().Create("ears");
     ears->AddComponent<AudioListener>();
     ears->transform().set_eulerAngles({0, 90, 0});  // facing +X: its right is −Z
-    auto* go = new GameObject("speaker");
+    auto* go = &World::Current().Create("speaker");
     go->SetActive(false);
     AudioSource& s = go->AddComponent<AudioSource>();
     s.clip = Tone(2);

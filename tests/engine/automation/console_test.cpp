@@ -40,9 +40,9 @@ ZS_REGISTER_COMPONENT(Target)
 class ConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    a = new GameObject("Enemy");
-    b = new GameObject("Enemy");
-    helper = new GameObject("NPC Manager");
+    a = &World::Current().Create("Enemy");
+    b = &World::Current().Create("Enemy");
+    helper = &World::Current().Create("NPC Manager");
     a->AddComponent<Target>();
     b->transform().set_eulerAngles({0, -90, 0});
   }

@@ -234,11 +234,11 @@ TEST_F(NavMeshAgentTest, SceneWithoutSourcesHasNoMeshAndItsAgentsStandOff) {
 }
 
 TEST_F(NavMeshAgentTest, SceneMadeInCodeBuildsItsMeshOnRequest) {
-  GameObject& floor = *new GameObject("Floor");
+  GameObject& floor = World::Current().Create("Floor");
   floor.transform().set_position({0, -0.1f, 0});
   floor.transform().set_eulerAngles({0, 45, 0});
   floor.AddComponent<NavMeshSource>().size = {10, 0.2f, 10};
-  GameObject& zombie = *new GameObject("Zombie");
+  GameObject& zombie = World::Current().Create("Zombie");
   zombie.transform().set_position({1, 0, 1});
   NavMeshAgent& agent = zombie.AddComponent<NavMeshAgent>();
   EXPECT_FALSE(agent.isOnNavMesh());
@@ -251,7 +251,7 @@ TEST_F(NavMeshAgentTest, SceneMadeInCodeBuildsItsMeshOnRequest) {
 }
 
 TEST_F(NavMeshAgentTest, AgentKeptAcrossLoadsJoinsEachNewMesh) {
-  GameObject& survivor = *new GameObject("Survivor");
+  GameObject& survivor = World::Current().Create("Survivor");
   survivor.transform().set_position({-5, 0, 5});
   NavMeshAgent& agent = survivor.AddComponent<NavMeshAgent>();
   DontDestroyOnLoad(survivor);

@@ -49,7 +49,7 @@ class PhysicsComponents : public ::testing::Test {
   void SetUp() override { Probe::Log().clear(); }
 
   GameObject& Make(const char* name, Vector3 position, Transform* parent = nullptr) {
-    auto* go = new GameObject(name);
+    auto* go = &World::Current().Create(name);
     if (parent) go->transform().SetParent(parent, false);
     go->transform().set_position(position);
     return *go;
@@ -383,7 +383,7 @@ TEST(MeshColliders, AMeshWithoutRegisteredGeometryCollidesWithItsOwnTriangles) {
   MeshData ramp;  // one triangle, 4 m across, rising toward +Z
   ramp.vertices = {{{-2, 0, -2}, {0, 1, 0}, {}}, {{0, 2, 2}, {0, 1, 0}, {}}, {{2, 0, -2}, {0, 1, 0}, {}}};
   ramp.indices = {0, 1, 2};
-  auto* go = new GameObject("ramp");
+  auto* go = &World::Current().Create("ramp");
   MeshCollider& collider = go->AddComponent<MeshCollider>();
   collider.set_sharedMesh(Mesh::Create("models/test_ramp.obj", ramp));
   Physics::SyncTransforms();

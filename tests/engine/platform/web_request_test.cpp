@@ -93,7 +93,7 @@ ZS_REGISTER_COMPONENT(Fetcher)
 
 TEST_F(WebRequests, ARoutineWaitsForItsRequest) {
   peer.Set("/d", {"descriptor"});
-  auto* go = new GameObject("f");
+  auto* go = &World::Current().Create("f");
   auto& f = go->AddComponent<Fetcher>();
   f.StartCoroutine(f.Fetch(peer.Url("/d")));
   EXPECT_TRUE(FramesUntil(engine, [&] { return !f.got.empty(); }));
@@ -102,7 +102,7 @@ TEST_F(WebRequests, ARoutineWaitsForItsRequest) {
 
 TEST_F(WebRequests, RemovingTheOwnerAbortsItsRequest) {
   peer.Set("/slow", {"late", 200, "text/plain", false, 800});
-  auto* go = new GameObject("f");
+  auto* go = &World::Current().Create("f");
   auto& f = go->AddComponent<Fetcher>();
   f.StartCoroutine(f.Fetch(peer.Url("/slow")));
   engine.Frame(1.0f / 60);

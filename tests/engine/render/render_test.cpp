@@ -21,7 +21,7 @@ void ExpectNear(Vector3 actual, Vector3 expected) {
 class Cameras : public ::testing::Test {
  protected:
   Camera& MakeCamera(const char* name, bool tagged) {
-    auto* go = new GameObject(name);
+    auto* go = &World::Current().Create(name);
     if (tagged) go->tag = "MainCamera";
     return go->AddComponent<Camera>();
   }

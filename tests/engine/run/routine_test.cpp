@@ -53,7 +53,7 @@ class Routines : public ::testing::Test {
  protected:
   void SetUp() override {
     Calls().clear();
-    go = new GameObject("r");
+    go = &World::Current().Create("r");
     runner = &go->AddComponent<Runner>();
   }
   void Frames(int n) {

@@ -16,7 +16,7 @@ class Lifecycle : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60);
   }
   GameObject& Make(const char* name, bool active = true) {
-    GameObject& go = *new GameObject(name);
+    GameObject& go = World::Current().Create(name);
     go.SetActive(active);
     return go;
   }
@@ -222,9 +222,9 @@ class Flow : public ::testing::Test {
 TEST_F(Flow, ASceneLoadHappensAtTheEndOfTheFrame) {
   std::string error;
   ASSERT_TRUE(engine.LoadSceneAndStart("main_menu", error)) << error;
-  GameObject& go = *new GameObject("loader");
+  GameObject& go = World::Current().Create("loader");
   go.AddComponent<Loader>();
-  GameObject& kept = *new GameObject("kept");
+  GameObject& kept = World::Current().Create("kept");
   kept.AddComponent<Recorder>();
   DontDestroyOnLoad(kept);
   Ref<GameObject> loaderRef(go);
@@ -239,7 +239,7 @@ TEST_F(Flow, ASceneLoadHappensAtTheEndOfTheFrame) {
 }
 
 TEST_F(Flow, TimeScaleZeroStopsPhysicsStepsAndTimedCalls) {
-  GameObject& go = *new GameObject("r");
+  GameObject& go = World::Current().Create("r");
   Recorder& r = go.AddComponent<Recorder>();
   Time::set_timeScale(0);
   Frames(1);
@@ -254,7 +254,7 @@ TEST_F(Flow, TimeScaleZeroStopsPhysicsStepsAndTimedCalls) {
 }
 
 TEST_F(Flow, PhysicsStepsSeeTheStepLengthAsFrameTime) {
-  GameObject& go = *new GameObject("r");
+  GameObject& go = World::Current().Create("r");
   go.AddComponent<Recorder>();
   Time::set_timeScale(0.5f);
   Frames(60);  // half a second of game time: 25 steps

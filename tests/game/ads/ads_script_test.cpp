@@ -13,7 +13,7 @@ using zs::ads::AdService;
 class Facade : public ::testing::Test {
  protected:
   AdsScript& MakeFacade(const char* name = "Ads") {
-    auto* go = new zs::GameObject(name);
+    auto* go = &zs::World::Current().Create(name);
     auto& ads = go->AddComponent<AdsScript>();
     run.engine.world().RunPendingStarts();
     return ads;
@@ -59,7 +59,7 @@ TEST_F(Facade, AnInterstitialShowsOnlyWhenLoadedAndTheNextOneLoadsAtOnce) {
 }
 
 TEST_F(Facade, CallersDoNothingWithoutAFacadeOrItsAds) {
-  auto* panel = new zs::GameObject("Panel");
+  auto* panel = &zs::World::Current().Create("Panel");
   panel->AddComponent<adshow>();
   panel->AddComponent<LosePanalAds>();
   panel->AddComponent<selectionads>();
@@ -67,7 +67,7 @@ TEST_F(Facade, CallersDoNothingWithoutAFacadeOrItsAds) {
   panel->SetActive(false);
   panel->SetActive(true);
   // Awake ran, Start not yet: no banner, no interstitial.
-  AdsScript& ads = (new zs::GameObject("Ads"))->AddComponent<AdsScript>();
+  AdsScript& ads = zs::World::Current().Create("Ads").AddComponent<AdsScript>();
   ads.removebanner();
   ads.ShowInterstitial();
   WithAds([](AdsScript& a) { a.PausePanalAds(); });
@@ -79,7 +79,7 @@ TEST_F(Facade, AdshowShowsOnEachActivationAndRequestsBeforeItsFirstFrame) {
   AdsScript& ads = MakeFacade();
   run.Seconds(0.5);
   auto first = ads.interstitial;
-  auto* panel = new zs::GameObject("WinPanel");
+  auto* panel = &zs::World::Current().Create("WinPanel");
   panel->AddComponent<adshow>();  // OnEnable shows the loaded one and requests the next
   auto second = ads.interstitial;
   EXPECT_TRUE(first->showing());

@@ -54,15 +54,15 @@ class CrossPromo : public ::testing::Test {
         device.path());
   }
   SelfCrossPromotionHandler& Popup(zs::test::GameRun& run, bool splash = false) {
-    auto* go = new zs::GameObject("Promo");
+    auto* go = &zs::World::Current().Create("Promo");
     auto& h = go->AddComponent<SelfCrossPromotionHandler>();
     h.logOn = true;
     h.SplashLoadCrossPromotion = splash;
-    auto& image = (new zs::GameObject("PromoImage"))->AddComponent<zs::Image>();
+    auto& image = zs::World::Current().Create("PromoImage").AddComponent<zs::Image>();
     image.set_enabled(false);
     h.PromoImage = image;
-    h.PlayBtn = (new zs::GameObject("Play"))->AddComponent<zs::Button>();
-    h.OkBtn = (new zs::GameObject("Ok"))->AddComponent<zs::Button>();
+    h.PlayBtn = zs::World::Current().Create("Play").AddComponent<zs::Button>();
+    h.OkBtn = zs::World::Current().Create("Ok").AddComponent<zs::Button>();
     run.engine.world().RunPendingStarts();
     return h;
   }
@@ -138,13 +138,13 @@ TEST_F(CrossPromo, TheGamesOwnEntryIsDroppedByThePopupButKeptByTheMoreAppsPage) 
 
   // The page never fetches: it shows a copy of its own.
   ASSERT_TRUE(zs::Files::WriteAtomic(Data(*run, "Pelmora_MoreApps.json"), desc));
-  auto* page = new zs::GameObject("MoreApps");
-  auto* content = new zs::GameObject("Content");
+  auto* page = &zs::World::Current().Create("MoreApps");
+  auto* content = &zs::World::Current().Create("Content");
   auto& rect = content->AddComponent<zs::RectTransform>();
-  auto* templ = new zs::GameObject("Item");
+  auto* templ = &zs::World::Current().Create("Item");
   auto& view = templ->AddComponent<MoreAppsPage::ItemView>();
   view.icon = templ->AddComponent<zs::Image>();
-  view.appName = (new zs::GameObject("Name"))->AddComponent<zs::Text>();
+  view.appName = zs::World::Current().Create("Name").AddComponent<zs::Text>();
   view.appName->transform().SetParent(&templ->transform());
   view.btn = templ->AddComponent<zs::Button>();
   auto& list = page->AddComponent<MoreAppsPage::MoreAppsScrollController>();
@@ -219,12 +219,12 @@ TEST_F(CrossPromo, WithoutANetworkTheCopyIsStillShown) {
 TEST_F(CrossPromo, TheNativeSlotPicksAgainEvery10SecondsWithItsButtonRebound) {
   auto run = NewRun();
   ASSERT_TRUE(zs::Files::WriteAtomic(Data(*run, "Pelmora_NativeAds.json"), Descriptor(1, {1, 2, 3})));
-  auto* go = new zs::GameObject("Native");
+  auto* go = &zs::World::Current().Create("Native");
   auto& h = go->AddComponent<NativeAdsHandler>();
-  auto* slot = new zs::GameObject("Slot");
+  auto* slot = &zs::World::Current().Create("Slot");
   h.PromoImage = slot->AddComponent<zs::Image>();
   slot->SetActive(false);
-  h.PlayBtn = (new zs::GameObject("Play"))->AddComponent<zs::Button>();
+  h.PlayBtn = zs::World::Current().Create("Play").AddComponent<zs::Button>();
   run->engine.world().RunPendingStarts();
   ASSERT_TRUE(run->Until([&] { return slot->activeSelf(); }));
   for (int pass = 0; pass < 3; ++pass) run->Seconds(10);

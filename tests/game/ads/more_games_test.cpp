@@ -38,7 +38,7 @@ class MoreGames : public ::testing::Test {
   static int Shown(zs::Image& image) { return image.overrideSprite ? image.overrideSprite->width() : 0; }
   template <class T>
   T& MakeButton(const char* name) {
-    auto* go = new zs::GameObject(name);
+    auto* go = &zs::World::Current().Create(name);
     go->AddComponent<zs::Image>();
     go->AddComponent<zs::Button>();
     return go->AddComponent<T>();
@@ -59,8 +59,8 @@ TEST_F(MoreGames, TheFetcherCopiesTheDocumentIntoTheStore) {
                           "<key>Image1Url</key><string>https://g.test/1.png</string>"
                           "<key>Version</key><integer>3</integer></dict></plist>"});
   peer.Set("/rating.xml", {"<dict><key>CanRate</key><string>NO</string></dict>"});
-  (new zs::GameObject("Links"))->AddComponent<GetSplashLink>();
-  (new zs::GameObject("Rate"))->AddComponent<Rating>();
+  zs::World::Current().Create("Links").AddComponent<GetSplashLink>();
+  zs::World::Current().Create("Rate").AddComponent<Rating>();
   run.engine.world().RunPendingStarts();
   ASSERT_TRUE(run.Until([] { return PlayerPrefs::HasKey(keys::kCanRate) && PlayerPrefs::HasKey("Game1Url"); }));
   EXPECT_EQ(PlayerPrefs::GetString(keys::kCanShowCustomPopup), "YES");
@@ -73,7 +73,7 @@ TEST_F(MoreGames, TheFetcherCopiesTheDocumentIntoTheStore) {
 
 TEST_F(MoreGames, AFailedFetchStoresNothing) {
   peer.Set("/games.xml", {"<dict><key>CanshowCustomPopup</key><string>NO</string></dict>", 500});
-  auto& links = (new zs::GameObject("Links"))->AddComponent<GetSplashLink>();
+  auto& links = zs::World::Current().Create("Links").AddComponent<GetSplashLink>();
   run.engine.world().RunPendingStarts();
   ASSERT_TRUE(run.Until([&] { return peer.hits("/games.xml") == 1 && run.platform.web().activeCount() == 0; }));
   run.Seconds(0.1);
@@ -93,9 +93,9 @@ TEST_F(MoreGames, OnlyAnExactYesWithoutRemoveAdsShowsTheButtons) {
     PlayerPrefs::SetInt(keys::kRemoveAds, c.removeAds);
     auto& menu = MakeButton<MoreGamesForMenu>("Menu");
     auto& end = MakeButton<MoreGamesForEnd>("End");
-    auto* popup = new zs::GameObject("RatePopup");
+    auto* popup = &zs::World::Current().Create("RatePopup");
     popup->SetActive(false);
-    auto& check = (new zs::GameObject("Check"))->AddComponent<CheckRating>();
+    auto& check = zs::World::Current().Create("Check").AddComponent<CheckRating>();
     check.incentiveRating = popup;
     run.engine.world().RunPendingStarts();
     EXPECT_EQ(menu.gameObject().activeSelf(), c.shown) << c.popup << c.removeAds;
@@ -126,7 +126,7 @@ TEST_F(MoreGames, EndButtonsAlternateBetweenTheirGameAndTheOneThreeOn) {
   for (int visit = 1; visit <= 2; ++visit) {
     std::vector<MoreGamesForEnd*> buttons;
     for (int n = 1; n <= 3; ++n) {
-      auto* go = new zs::GameObject("End");
+      auto* go = &zs::World::Current().Create("End");
       go->SetActive(false);
       go->AddComponent<zs::Image>();
       auto& b = go->AddComponent<MoreGamesForEnd>();
@@ -153,7 +153,7 @@ TEST_F(MoreGames, AnIconThatIsNoPictureLeavesTheButtonAsItWas) {
 }
 
 TEST_F(MoreGames, EachRatingTapBooks1000AndOpensTheRatingPage) {
-  auto* popup = new zs::GameObject("RatePopup");
+  auto* popup = &zs::World::Current().Create("RatePopup");
   auto& rate = popup->AddComponent<IncentiveRate>();
   rate.Clicked();
   EXPECT_FALSE(popup->activeSelf());

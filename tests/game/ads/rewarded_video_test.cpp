@@ -12,9 +12,9 @@ namespace {
 class RewardedVideo : public ::testing::Test {
  protected:
   RewardedVideo() {
-    auto* shop = new zs::GameObject("Shop");
-    coin = &(new zs::GameObject("Coin"))->AddComponent<zs::Text>();
-    auto* noticeObject = new zs::GameObject("Notice");
+    auto* shop = &zs::World::Current().Create("Shop");
+    coin = &zs::World::Current().Create("Coin").AddComponent<zs::Text>();
+    auto* noticeObject = &zs::World::Current().Create("Notice");
     notice = &noticeObject->AddComponent<zs::Text>();
     noticeObject->SetActive(false);
     manager = &shop->AddComponent<RewardedVideoManager>();
@@ -76,7 +76,7 @@ TEST_F(RewardedVideo, APressWithNothingLoadedShowsTheNoticeForOneSecond) {
 TEST_F(RewardedVideo, ARemovedManagerTakesItsHandlersAlong) {
   auto& video = zs::ads::RewardBasedVideoAd::Instance();
   EXPECT_EQ(video.OnAdRewarded.size(), 1u);
-  auto* second = &(new zs::GameObject("Shop again"))->AddComponent<RewardedVideoManager>();
+  auto* second = &zs::World::Current().Create("Shop again").AddComponent<RewardedVideoManager>();
   run.engine.world().RunPendingStarts();
   EXPECT_EQ(video.OnAdRewarded.size(), 2u);
   zs::Destroy(manager->gameObject());

@@ -65,7 +65,7 @@ TEST_F(Pool, CopiesAreHandedOutInTurnAndTheOldestIsTakenOverWhenAllAreInUse) {
 
 TEST_F(Pool, RecyclePutsACopyBackUnderThePoolInactive) {
   GameObject* mark = pool->SpawnPooledObj(0, {}, zs::Quat::Identity());
-  auto* wall = new GameObject("wall");
+  auto* wall = &zs::World::Current().Create("wall");
   mark->transform().SetParent(&wall->transform());  // stuck to what it hit
   EXPECT_EQ(pool->RecyclePooledObj(0, mark), mark);
   EXPECT_EQ(mark->transform().parent(), &pool->transform());
@@ -90,7 +90,7 @@ TEST_F(Pool, BadIndicesAreLoggedAndGiveNothing) {
 
 TEST_F(Pool, ACopyRemovedWithWhatItStuckToIsMadeAgain) {
   GameObject* mark = pool->SpawnPooledObj(0, {}, zs::Quat::Identity());
-  auto* drum = new GameObject("drum");
+  auto* drum = &zs::World::Current().Create("drum");
   mark->transform().SetParent(&drum->transform());
   zs::Destroy(drum);
   engine.Frame(1.0f / 60);

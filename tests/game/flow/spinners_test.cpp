@@ -11,8 +11,8 @@ namespace {
 TEST(Spinners, TurnADegreeAFrameAboutTheirOwnZAxisWhateverTheFrameTime) {
   for (float frame : {1.0f / 60, 1.0f / 30}) {
     zs::Engine engine;
-    auto* left = new zs::GameObject("left");
-    auto* right = new zs::GameObject("right");
+    auto* left = &zs::World::Current().Create("left");
+    auto* right = &zs::World::Current().Create("right");
     right->transform().set_eulerAngles({90, 0, 0});  // its own z axis, not the world's
     left->AddComponent<rotate1>();
     right->AddComponent<rotate2>();

@@ -35,7 +35,7 @@ class LevelTest : public ::testing::Test {
   void Seconds(double seconds) { Frames(static_cast<int>(std::lround(seconds * 60))); }
 
   static zs::GameObject& Make(const char* name, bool active = true) {
-    auto& go = *new zs::GameObject(name);
+    auto& go = zs::World::Current().Create(name);
     go.SetActive(active);
     return go;
   }

@@ -55,7 +55,7 @@ class Sharing : public ::testing::Test {
  protected:
   Sharing() {
     run.platform.clock().SetLocal("2024-03-05T07:08:09");
-    auto* go = new zs::GameObject("General");
+    auto* go = &zs::World::Current().Create("General");
     script = &go->AddComponent<GeneralScript>();
     run.engine.world().RunPendingStarts();
   }
@@ -67,8 +67,8 @@ class Sharing : public ::testing::Test {
 };
 
 TEST_F(Sharing, AScreenshotIsA24BitPngNamedByTheTime) {
-  auto* hide = new zs::GameObject("Controls");
-  auto* logo = new zs::GameObject("Logo");
+  auto* hide = &zs::World::Current().Create("Controls");
+  auto* logo = &zs::World::Current().Create("Logo");
   logo->SetActive(false);
   script->TakeScreenShot(hide, logo);
   EXPECT_EQ(script->fileNameByDate, "202435_789");
@@ -119,12 +119,12 @@ TEST_F(Sharing, FolderAndPictureNamesCannotLeaveTheDataFolder) {
 
 TEST_F(Sharing, TheFirstScriptIsTheInstanceUntilItIsRemoved) {
   EXPECT_EQ(GeneralScript::_instance.get(), script);
-  auto* second = &(new zs::GameObject("Second"))->AddComponent<GeneralScript>();
+  auto* second = &zs::World::Current().Create("Second").AddComponent<GeneralScript>();
   EXPECT_EQ(GeneralScript::_instance.get(), script);
   zs::Destroy(script->gameObject());
   run.engine.Frame(1.0f / 60);
   EXPECT_FALSE(GeneralScript::_instance);
-  auto* third = &(new zs::GameObject("Third"))->AddComponent<GeneralScript>();
+  auto* third = &zs::World::Current().Create("Third").AddComponent<GeneralScript>();
   EXPECT_EQ(GeneralScript::_instance.get(), third);
   (void)second;
 }
@@ -169,7 +169,7 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST_F(DiagnosticMail, CarriesTheMessageAndTheDeviceBlockLineByLine) {
   ASSERT_TRUE(peer.running());
   zs::test::GameRun run(Settings(peer, kPassword));
-  auto& script = (new zs::GameObject("General"))->AddComponent<GeneralScript>();
+  auto& script = zs::World::Current().Create("General").AddComponent<GeneralScript>();
   script.SendExceptionEmail("boom", "Fire");
   ASSERT_TRUE(run.Until([&] { return peer.Mail(1).has_value(); }, 20));
   std::string content = (*peer.Mail(1))["content"];
@@ -193,7 +193,7 @@ TEST_F(DiagnosticMail, ARefusedLoginIsLoggedAndNoSecretIsWrittenAnywhere) {
   ASSERT_TRUE(peer.running());
   const char* wrong = "wrong-pw-7781";
   zs::test::GameRun run(Settings(peer, wrong));
-  auto& script = (new zs::GameObject("General"))->AddComponent<GeneralScript>();
+  auto& script = zs::World::Current().Create("General").AddComponent<GeneralScript>();
   script.SendEmail("hello");
   ASSERT_TRUE(run.Until([&] { return run.log.Has("diagnostic mail not sent"); }, 20));
   EXPECT_TRUE(run.log.Has("Login denied"));
@@ -222,7 +222,7 @@ TEST(DiagnosticMailTimeout, AServerThatNeverAnswersIsLoggedLikeAnyError) {
                                          {"address", kUser},
                                          {"connectTimeoutSeconds", 1},
                                          {"timeoutSeconds", 2}}}});
-  auto& script = (new zs::GameObject("General"))->AddComponent<GeneralScript>();
+  auto& script = zs::World::Current().Create("General").AddComponent<GeneralScript>();
   script.SendEmail("hello");
   run.engine.Frame(1.0f / 60);
   EXPECT_FALSE(run.log.Has("diagnostic mail not sent"));  // the frame went on
