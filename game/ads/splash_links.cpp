@@ -13,16 +13,19 @@ ZS_REGISTER_COMPONENT(Rating)
 
 namespace {
 
-// Reads the document at `url` into `dictionary` and stores the values of
-// `keys` that it has; a web error changes nothing.
-zs::Routine FetchIntoStore(std::string url, std::map<std::string, std::string>* dictionary,
-                           std::vector<std::string> keys) {
+// Reads the document at `url` into the fetcher's dictionary and stores the
+// values of `keys` that it has; a web error changes nothing. The fetcher is
+// held by handle across the wait.
+template <class Fetcher>
+zs::Routine FetchIntoStore(std::string url, zs::Ref<Fetcher> fetcher, std::vector<std::string> keys) {
   auto www = zs::WebRequest::Get(url);
   co_await *www;
-  if (!www->error().empty()) co_return;
-  *dictionary = ReadPropertyList(www->text());
+  Fetcher* self = fetcher.get();
+  if (!self || !www->error().empty()) co_return;
+  self->ratingDictionary = ReadPropertyList(www->text());
   for (const std::string& key : keys)
-    if (auto it = dictionary->find(key); it != dictionary->end()) zs::PlayerPrefs::SetString(key, it->second);
+    if (auto it = self->ratingDictionary.find(key); it != self->ratingDictionary.end())
+      zs::PlayerPrefs::SetString(key, it->second);
 }
 
 }  // namespace
@@ -42,7 +45,7 @@ zs::Routine GetSplashLink::GetUrl(std::string url) {
     stored.push_back(keys::GameUrl(n));
     stored.push_back(keys::ImageUrl(n));
   }
-  co_await FetchIntoStore(std::move(url), &ratingDictionary, std::move(stored));
+  co_await FetchIntoStore(std::move(url), zs::Ref<GetSplashLink>(this), std::move(stored));
 }
 
 void Rating::Start() {
@@ -56,7 +59,7 @@ std::map<std::string, std::string> Rating::manipulateXMLString(std::string xmlFi
 
 zs::Routine Rating::startRatting(std::string url) {
   std::vector<std::string> stored{keys::kCanRate};
-  co_await FetchIntoStore(std::move(url), &ratingDictionary, std::move(stored));
+  co_await FetchIntoStore(std::move(url), zs::Ref<Rating>(this), std::move(stored));
 }
 
 }  // namespace game

@@ -43,11 +43,42 @@ class Runner : public Behaviour {
     Trace().push_back("parent-done@" + std::to_string(Time::frameCount()));
   }
   Routine Named() { co_await WaitForSeconds(1); }
+  Routine UntilOpen() {
+    co_await WaitUntil([this] {
+      ++conditionTests;
+      return open;
+    });
+    Trace().push_back("until@" + std::to_string(Time::frameCount()));
+  }
+  Routine WhileClosed() {
+    co_await WaitWhile([this] { return !open; });
+    Trace().push_back("while@" + std::to_string(Time::frameCount()));
+  }
+  Routine AfterSteps(int steps) {
+    for (int i = 0; i < steps; ++i) {
+      co_await WaitForFixedUpdate();
+      Trace().push_back("after-step@" + std::to_string(Time::frameCount()));
+    }
+  }
+  Routine AwaitOther(RoutineRef other) {
+    co_await other;
+    Trace().push_back("other-ended@" + std::to_string(Time::frameCount()));
+  }
   void Fire() { Trace().push_back("fire@" + std::to_string(Time::frameCount())); }
+
+  bool open = false;
+  int conditionTests = 0;
 
   BOOST_DESCRIBE_CLASS(Runner, (), (ticks, Named, Fire), (), ())
 };
 ZS_REGISTER_COMPONENT(Runner)
+
+class Stepper : public Behaviour {
+  ZS_COMPONENT(Stepper)
+  void FixedUpdate() override { Trace().push_back("fixed@" + std::to_string(Time::frameCount())); }
+  BOOST_DESCRIBE_CLASS(Stepper, (), (), (), ())
+};
+ZS_REGISTER_COMPONENT(Stepper)
 
 class Routines : public ::testing::Test {
  protected:
@@ -121,6 +152,54 @@ TEST_F(Routines, StopByNameStopsOnlyThatName) {
   runner->StartCoroutine(runner->Tick(1), "Tick");
   runner->StopCoroutine("Named");
   EXPECT_EQ(engine.scheduler().runningCount(), 1u);
+}
+
+TEST_F(Routines, ConditionsAreTestedAfterUpdatesFromTheNextFrameUntilTheyHold) {
+  runner->StartCoroutine(runner->UntilOpen());
+  runner->StartCoroutine(runner->WhileClosed());
+  EXPECT_EQ(runner->conditionTests, 1);  // tested once inside the start
+  Frames(3);
+  EXPECT_EQ(runner->conditionTests, 4);
+  EXPECT_TRUE(Trace().empty());
+  runner->open = true;
+  Frames(2);
+  EXPECT_THAT(Trace(), ElementsAre("until@4", "while@4"));
+  EXPECT_EQ(runner->conditionTests, 5);
+  // A condition that already holds does not wait at all.
+  runner->StartCoroutine(runner->UntilOpen());
+  EXPECT_EQ(Trace().back(), "until@5");
+}
+
+TEST_F(Routines, AConditionOfADeactivatedObjectIsNeverTestedAgain) {
+  runner->StartCoroutine(runner->UntilOpen());
+  Frames(1);
+  go->SetActive(false);
+  runner->open = true;
+  Frames(3);
+  EXPECT_EQ(runner->conditionTests, 2);
+  EXPECT_TRUE(Trace().empty());
+  EXPECT_EQ(engine.scheduler().runningCount(), 0u);
+}
+
+TEST_F(Routines, FixedStepWaitsResumeAfterEachPhysicsStep) {
+  Time::set_fixedDeltaTime(0.05f);  // a step every third frame
+  go->AddComponent<Stepper>();
+  runner->StartCoroutine(runner->AfterSteps(2));
+  Frames(7);
+  EXPECT_THAT(Trace(), ElementsAre("fixed@3", "after-step@3", "fixed@6", "after-step@6"));
+  Time::set_fixedDeltaTime(0.02f);
+}
+
+TEST_F(Routines, AWaiterOfAStoppedRoutineGoesOnTheNextFrame) {
+  RoutineRef named = runner->StartCoroutine(runner->Named(), "Named");
+  runner->StartCoroutine(runner->AwaitOther(named));
+  Frames(2);
+  runner->StopCoroutine("Named");
+  EXPECT_TRUE(Trace().empty());  // stopping runs no game code
+  EXPECT_FALSE(named.running());
+  Frames(1);
+  EXPECT_THAT(Trace(), ElementsAre("other-ended@3"));
+  EXPECT_EQ(engine.scheduler().runningCount(), 0u);
 }
 
 TEST_F(Routines, TimedCallsFireWhileDisabledAndDieWithTheirObject) {

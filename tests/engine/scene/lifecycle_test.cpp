@@ -7,6 +7,8 @@
 namespace zs::test {
 namespace {
 
+static_assert(!std::is_constructible_v<GameObject, std::string>, "only the World makes objects");
+
 using ::testing::ElementsAre;
 
 class Lifecycle : public ::testing::Test {
