@@ -8,7 +8,7 @@
 
 #include "engine/physics/physic_material.h"
 #include "engine/physics/physics_types.h"
-#include "engine/render/mesh.h"
+#include "engine/asset/mesh.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflect.h"
 

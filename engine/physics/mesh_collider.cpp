@@ -1,6 +1,6 @@
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
-#include "engine/render/mesh_data.h"
+#include "engine/asset/mesh_data.h"
 
 #include <map>
 #include <string>

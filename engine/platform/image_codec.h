@@ -4,7 +4,7 @@
 // pixel limit before it allocates them, so a hostile file cannot exhaust
 // memory; anything undecodable is an error, never a crash.
 
-#include "engine/render/texture.h"
+#include "engine/asset/texture.h"
 
 #include <cstddef>
 #include <optional>

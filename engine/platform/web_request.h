@@ -5,7 +5,7 @@
 // their time-out, truncated bodies and HTTP error statuses are errors.
 
 #include "engine/platform/transfer.h"
-#include "engine/render/texture.h"
+#include "engine/asset/texture.h"
 
 #include <memory>
 #include <string>

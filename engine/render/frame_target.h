@@ -4,7 +4,7 @@
 // drawn (a window's own back buffer is undefined after it is shown).
 
 #include "engine/render/gl_util.h"
-#include "engine/render/texture.h"
+#include "engine/asset/texture.h"
 
 namespace zs {
 

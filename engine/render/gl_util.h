@@ -2,7 +2,7 @@
 // Small OpenGL helpers shared by the scene and user-interface drawing. Every
 // function needs a current OpenGL 3.3 core context.
 
-#include "engine/render/texture.h"
+#include "engine/asset/texture.h"
 
 #include <epoxy/gl.h>
 

@@ -2,7 +2,7 @@
 // PNG files and in-memory pictures (stb). Texture2D rows run bottom-up; the
 // files run top-down, and these functions turn them over.
 
-#include "engine/render/texture.h"
+#include "engine/asset/texture.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -4,7 +4,7 @@
 // draws with its own copy, and changing that copy changes no other renderer.
 
 #include "engine/render/material.h"
-#include "engine/render/mesh.h"
+#include "engine/asset/mesh.h"
 
 #include <memory>
 #include <vector>

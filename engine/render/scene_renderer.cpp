@@ -5,7 +5,7 @@
 #include "engine/core/small_sort.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
-#include "engine/render/mesh.h"
+#include "engine/asset/mesh.h"
 #include "engine/render/png.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_manager.h"

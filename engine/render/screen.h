@@ -3,7 +3,7 @@
 // the command line says otherwise (--screen WxH); the windowed program sets
 // it to the window's size.
 
-#include "engine/render/texture.h"
+#include "engine/asset/texture.h"
 
 #include <functional>
 #include <string_view>

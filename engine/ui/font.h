@@ -5,7 +5,7 @@
 // fits (to a third of its size at most), so labels fit phones and desktops.
 
 #include "engine/core/math.h"
-#include "engine/render/texture.h"
+#include "engine/asset/texture.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 

@@ -3,7 +3,7 @@
 // size read from the file), or a texture made at run time (a downloaded icon).
 
 #include "engine/core/math.h"
-#include "engine/render/texture.h"
+#include "engine/asset/texture.h"
 
 #include <memory>
 #include <string>

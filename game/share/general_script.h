@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/platform/device_clock.h"
 #include "engine/platform/system_info.h"
-#include "engine/render/texture.h"
+#include "engine/asset/texture.h"
 #include "engine/run/scheduler.h"
 
 #include <memory>

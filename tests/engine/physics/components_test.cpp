@@ -2,7 +2,7 @@
 #include "engine/physics/character_joint.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
-#include "engine/render/mesh.h"
+#include "engine/asset/mesh.h"
 
 #include "tests/support/scene_json.h"
 

@@ -1,4 +1,4 @@
-#include "engine/render/mesh.h"
+#include "engine/asset/mesh.h"
 
 #include "engine/core/asset_cache.h"
 #include "engine/core/assets.h"

@@ -1,4 +1,4 @@
-#include "engine/render/texture.h"
+#include "engine/asset/texture.h"
 
 namespace zs {
 

@@ -3,7 +3,7 @@
 // "plane", "quad"), a Wavefront OBJ file under assets/, or geometry made in
 // code. The drawing backend uploads the geometry once per mesh.
 
-#include "engine/render/mesh_data.h"
+#include "engine/asset/mesh_data.h"
 #include "engine/scene/asset_codec.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflect.h"

@@ -1,6 +1,6 @@
-#include "engine/render/mesh_data.h"
+#include "engine/asset/mesh_data.h"
 
-#include "engine/render/mesh.h"
+#include "engine/asset/mesh.h"
 
 #include <algorithm>
 #include <charconv>
