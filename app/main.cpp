@@ -14,7 +14,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/screen.h"
 #include "engine/run/engine.h"
-#include "engine/window/front_end.h"
+#include "engine/window/internal/front_end.h"
 
 #include <CLI/CLI.hpp>
 

@@ -9,7 +9,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_file.h"
-#include "engine/window/front_end.h"
+#include "engine/window/internal/front_end.h"
 
 #include <benchmark/benchmark.h>
 

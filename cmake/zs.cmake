@@ -41,15 +41,21 @@ function(zs_folder_library name)
   endif()
 endfunction()
 
-# zs_test(NAME LINKS...) : one GoogleTest binary of every .cpp in the calling folder.
+# zs_test(NAME [LINKS...]) : one GoogleTest binary of every .cpp in the calling folder.
+# Engine tests link the engine alone, so that an engine -> game dependency
+# fails to link; game tests link the whole game. Each is linked whole once: a
+# folder library named twice on a link line, each time whole, would define
+# everything twice. LINKS adds other libraries (not ours).
 function(zs_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${ZS_WARNINGS})
-  # Every test links the whole game and engine once: a folder library named
-  # twice on a link line, each time whole, would define everything twice.
-  list(FILTER ARGN EXCLUDE REGEX "^zs_")
-  target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock zs_test_support zs_game ${ARGN})
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests/engine/")
+    set(ours zs_engine)
+  else()
+    set(ours zs_game)
+  endif()
+  target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock zs_test_support ${ours} ${ARGN})
   zs_link_whole(${name})
   gtest_discover_tests(${name} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ZS_ASSETS=${PROJECT_SOURCE_DIR}/assets")

@@ -1,8 +1,8 @@
 // Rigid bodies: their shape from their colliders, mass, motion and forces.
 
 #include "engine/core/log.h"
-#include "engine/physics/bullet_math.h"
-#include "engine/physics/world_state.h"
+#include "engine/physics/internal/bullet_math.h"
+#include "engine/physics/internal/world_state.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "engine/physics/broadphase.h"
+#include "engine/physics/internal/broadphase.h"
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>

@@ -1,7 +1,7 @@
-#include "engine/physics/collider_shape.h"
+#include "engine/physics/internal/collider_shape.h"
 
 #include "engine/core/log.h"
-#include "engine/physics/bullet_math.h"
+#include "engine/physics/internal/bullet_math.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>

@@ -1,8 +1,8 @@
 // Colliders: their records, and how they enter and leave the Bullet world.
 
 #include "engine/core/log.h"
-#include "engine/physics/bullet_math.h"
-#include "engine/physics/world_state.h"
+#include "engine/physics/internal/bullet_math.h"
+#include "engine/physics/internal/world_state.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,8 +1,8 @@
 // Which pairs Bullet may collide, how their materials combine, and the
 // trigger and collision events after each step.
 
-#include "engine/physics/bullet_math.h"
-#include "engine/physics/world_state.h"
+#include "engine/physics/internal/bullet_math.h"
+#include "engine/physics/internal/world_state.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>

@@ -4,8 +4,8 @@
 // connected side's frame.
 
 #include "engine/core/log.h"
-#include "engine/physics/bullet_math.h"
-#include "engine/physics/world_state.h"
+#include "engine/physics/internal/bullet_math.h"
+#include "engine/physics/internal/world_state.h"
 
 #include <algorithm>
 #include <cmath>

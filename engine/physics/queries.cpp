@@ -2,8 +2,8 @@
 // broadphase; rays are then solved per collider (collider_shape.cpp), casts
 // and overlaps by Bullet's narrow phase, filtered per collider.
 
-#include "engine/physics/bullet_math.h"
-#include "engine/physics/world_state.h"
+#include "engine/physics/internal/bullet_math.h"
+#include "engine/physics/internal/world_state.h"
 
 #include <algorithm>
 #include <bit>

@@ -2,8 +2,8 @@
 // pairs, and the step.
 
 #include "engine/core/log.h"
-#include "engine/physics/bullet_math.h"
-#include "engine/physics/world_state.h"
+#include "engine/physics/internal/bullet_math.h"
+#include "engine/physics/internal/world_state.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-#include "engine/render/gl_util.h"
+#include "engine/render/internal/gl_util.h"
 
 #include "engine/core/log.h"
 

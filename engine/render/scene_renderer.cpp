@@ -1,4 +1,4 @@
-#include "engine/render/scene_renderer.h"
+#include "engine/render/internal/scene_renderer.h"
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"

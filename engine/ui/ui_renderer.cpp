@@ -1,4 +1,4 @@
-#include "engine/ui/ui_renderer.h"
+#include "engine/ui/internal/ui_renderer.h"
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"

@@ -1,4 +1,4 @@
-#include "engine/window/front_end.h"
+#include "engine/window/internal/front_end.h"
 
 #include "engine/core/time.h"
 #include "engine/platform/ad_service.h"

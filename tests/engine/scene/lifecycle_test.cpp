@@ -203,7 +203,7 @@ namespace {
 class Loader : public Behaviour {
   ZS_COMPONENT(Loader)
   void Update() override {
-    if (!asked) SceneManager::LoadScene("level_end");
+    if (!asked) SceneManager::LoadScene("tests/engine/scene/fixtures/second_room.json");
     asked = true;
     Calls().push_back("Loader:Update in " + SceneManager::ActiveSceneName());
   }
@@ -223,7 +223,7 @@ class Flow : public ::testing::Test {
 
 TEST_F(Flow, ASceneLoadHappensAtTheEndOfTheFrame) {
   std::string error;
-  ASSERT_TRUE(engine.LoadSceneAndStart("main_menu", error)) << error;
+  ASSERT_TRUE(engine.LoadSceneAndStart("tests/engine/scene/fixtures/first_room.json", error)) << error;
   GameObject& go = World::Current().Create("loader");
   go.AddComponent<Loader>();
   GameObject& kept = World::Current().Create("kept");
@@ -233,8 +233,8 @@ TEST_F(Flow, ASceneLoadHappensAtTheEndOfTheFrame) {
   Calls().clear();
   Frames(1);
   // The whole frame ran in the old scene; the load came after it.
-  EXPECT_THAT(Only("Loader"), ElementsAre("Loader:Update in main_menu"));
-  EXPECT_EQ(SceneManager::ActiveSceneName(), "level_end");
+  EXPECT_THAT(Only("Loader"), ElementsAre("Loader:Update in first_room"));
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "second_room");
   EXPECT_FALSE(loaderRef);
   EXPECT_NE(GameObject::Find("kept"), nullptr);
   EXPECT_TRUE(Only("kept:OnDisable").empty());

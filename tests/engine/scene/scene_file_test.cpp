@@ -113,10 +113,10 @@ TEST_F(SceneFile, CopiesKeepFieldsAndRemapInnerReferences) {
 
 TEST_F(SceneFile, ALoadThatFailsKeepsTheCurrentScene) {
   std::string error;
-  ASSERT_TRUE(engine.LoadSceneAndStart("main_menu", error)) << error;
+  ASSERT_TRUE(engine.LoadSceneAndStart("tests/engine/scene/fixtures/first_room.json", error)) << error;
   EXPECT_FALSE(engine.LoadSceneAndStart("no_such_scene", error));
   EXPECT_THAT(error, ::testing::HasSubstr("no_such_scene.json: cannot be read"));
-  EXPECT_EQ(SceneManager::ActiveSceneName(), "main_menu");
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "first_room");
   EXPECT_NE(GameObject::Find("Main Camera"), nullptr);
 }
 

@@ -7,7 +7,7 @@
 #include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/window/front_end.h"
+#include "engine/window/internal/front_end.h"
 
 #include "tests/engine/platform/test_support.h"
 

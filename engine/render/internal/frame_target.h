@@ -3,7 +3,7 @@
 // the window, so that a screen capture between frames reads the last frame
 // drawn (a window's own back buffer is undefined after it is shown).
 
-#include "engine/render/gl_util.h"
+#include "engine/render/internal/gl_util.h"
 #include "engine/asset/texture.h"
 
 namespace zs {

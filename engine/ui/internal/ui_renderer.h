@@ -7,7 +7,7 @@
 // what is under it to its viewport. Needs a current OpenGL context for its
 // whole life.
 
-#include "engine/render/gl_util.h"
+#include "engine/render/internal/gl_util.h"
 #include "engine/ui/font.h"
 
 #include <memory>

@@ -10,10 +10,10 @@
 // toggles fullscreen.
 
 #include "engine/platform/ad_service.h"
-#include "engine/render/frame_target.h"
-#include "engine/render/scene_renderer.h"
+#include "engine/render/internal/frame_target.h"
+#include "engine/render/internal/scene_renderer.h"
 #include "engine/run/engine.h"
-#include "engine/ui/ui_renderer.h"
+#include "engine/ui/internal/ui_renderer.h"
 #include "engine/window/input_bindings.h"
 #include "engine/window/window.h"
 

@@ -11,8 +11,8 @@
 // Every Bullet shape carries its collider's slot (user index) and the world
 // (user pointer); every Bullet object points at its ObjectInfo.
 
-#include "engine/physics/broadphase.h"
-#include "engine/physics/collider_shape.h"
+#include "engine/physics/internal/broadphase.h"
+#include "engine/physics/internal/collider_shape.h"
 #include "engine/physics/physics_world.h"
 #include "engine/core/slot_map.h"
 

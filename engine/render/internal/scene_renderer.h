@@ -13,7 +13,7 @@
 // kMaxParticles a camera. Needs a current OpenGL context for its whole life.
 
 #include "engine/anim/particle_system.h"
-#include "engine/render/gl_util.h"
+#include "engine/render/internal/gl_util.h"
 #include "engine/render/scene_look.h"
 #include "engine/scene/world.h"
 
