@@ -16,20 +16,24 @@ namespace zs {
 enum class AudioRolloffMode { Logarithmic, Linear };
 BOOST_DESCRIBE_ENUM(AudioRolloffMode, Logarithmic, Linear)
 
-// What a voice sounds like, refreshed each frame while it plays.
-struct VoiceParams {
-  Vector3 position{0, 0, 0};
-  float volume = 1;  // source volume × one-shot scale; 0 when muted
-  float pitch = 1;
+// How a sound plays: what a source and each of its voices share.
+struct SoundSettings {
+  float pitch = 1;  // playback rate; negative plays at the same speed
+  bool loop = false;
   float spatialBlend = 0;  // 0 flat, 1 fully positional
   float minDistance = 1;   // metres
   float maxDistance = 500;
   AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
   float dopplerLevel = 1;
-  bool loop = false;
   bool bypassEffects = false;
   bool bypassListenerEffects = false;
   bool bypassReverbZones = false;
+};
+
+// What a voice sounds like, refreshed each frame while it plays.
+struct VoiceParams : SoundSettings {
+  Vector3 position{0, 0, 0};
+  float volume = 1;  // source volume × one-shot scale; 0 when muted
 };
 
 class AudioBackend {

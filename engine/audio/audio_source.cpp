@@ -191,18 +191,9 @@ void AudioSource::Advance(double fromDsp, double toDsp, AudioBackend& backend) {
 
 VoiceParams AudioSource::Params(float volumeScale) const {
   VoiceParams p;
+  static_cast<SoundSettings&>(p) = *this;
   p.position = transform().position();
   p.volume = mute ? 0 : volume * volumeScale;
-  p.pitch = pitch;
-  p.spatialBlend = spatialBlend;
-  p.minDistance = minDistance;
-  p.maxDistance = maxDistance;
-  p.rolloffMode = rolloffMode;
-  p.dopplerLevel = dopplerLevel;
-  p.loop = loop;
-  p.bypassEffects = bypassEffects;
-  p.bypassListenerEffects = bypassListenerEffects;
-  p.bypassReverbZones = bypassReverbZones;
   return p;
 }
 

@@ -15,24 +15,16 @@
 
 namespace zs {
 
-class AudioSource final : public Component {
+class AudioSource final : public Component, public SoundSettings {
   ZS_COMPONENT(AudioSource)
 
   // ---- Fields ----
   std::shared_ptr<AudioClip> clip;
   float volume = 1;  // 0 to 1
-  float pitch = 1;   // playback rate; negative plays at the same speed
-  bool loop = false;
   bool playOnAwake = true;  // plays each time the source becomes enabled
   bool mute = false;
-  float spatialBlend = 0;  // 0 flat, 1 fully positional
-  float minDistance = 1;   // metres
-  float maxDistance = 500;
-  AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
-  float dopplerLevel = 1;
-  bool bypassEffects = false;
-  bool bypassListenerEffects = false;
-  bool bypassReverbZones = false;
+  // And from SoundSettings: pitch, loop, spatialBlend, minDistance, maxDistance,
+  // rolloffMode, dopplerLevel, bypassEffects, bypassListenerEffects, bypassReverbZones.
 
   ~AudioSource() override;
 

@@ -4,6 +4,8 @@
 //   {"dynamicFriction": 0.2, "staticFriction": 0.3, "bounciness": 0, "frictionCombine": "Minimum"}
 // Colliders share a loaded material until one asks for its own copy.
 
+#include "engine/scene/file_asset.h"
+
 #include <boost/describe/class.hpp>
 #include <boost/describe/enum.hpp>
 
@@ -17,7 +19,7 @@ namespace zs {
 enum class PhysicMaterialCombine { Average, Minimum, Multiply, Maximum };
 BOOST_DESCRIBE_ENUM(PhysicMaterialCombine, Average, Minimum, Multiply, Maximum)
 
-class PhysicMaterial {
+class PhysicMaterial : public FileAsset<PhysicMaterial> {
  public:
   static constexpr std::string_view kAssetKind = "physic material";
 
@@ -26,19 +28,7 @@ class PhysicMaterial {
   float bounciness = 0;          // 0 to 1
   PhysicMaterialCombine frictionCombine = PhysicMaterialCombine::Average;
   PhysicMaterialCombine bounceCombine = PhysicMaterialCombine::Average;
-
-  // The material of a file under assets/ ("physics/ice.json"), shared while
-  // held; a missing or malformed file logs an error and gives null.
-  static std::shared_ptr<PhysicMaterial> Load(std::string_view path);
-  // A copy of this one, owned by whoever asked ("NAME (Instance)").
-  std::shared_ptr<PhysicMaterial> Instance() const;
-
-  const std::string& name() const { return name_; }
-  const std::string& path() const { return path_; }  // empty for a copy or one made in code
-
- private:
-  std::string name_;
-  std::string path_;
+  // Load("physics/ice.json"), Instance(), name() and path(): see FileAsset.
 };
 BOOST_DESCRIBE_STRUCT(PhysicMaterial, (), (dynamicFriction, staticFriction, bounciness, frictionCombine, bounceCombine))
 

@@ -5,6 +5,7 @@
 // Renderers share a loaded material until one asks for its own copy.
 
 #include "engine/core/math.h"
+#include "engine/scene/file_asset.h"
 
 #include <boost/describe/class.hpp>
 
@@ -14,7 +15,7 @@
 
 namespace zs {
 
-class Material {
+class Material : public FileAsset<Material> {
  public:
   static constexpr std::string_view kAssetKind = "material";
 
@@ -22,14 +23,7 @@ class Material {
   std::string mainTexture;  // path of a picture under assets/, or empty
   Color emissionColor{0, 0, 0, 1};
 
-  // The material of a file under assets/ ("materials/zombie.json"), shared
-  // while held; a missing or malformed file logs an error and gives null.
-  static std::shared_ptr<Material> Load(std::string_view path);
-  // A copy of this one, owned by whoever asked ("NAME (Instance)").
-  std::shared_ptr<Material> Instance() const;
-
-  const std::string& name() const { return name_; }
-  const std::string& path() const { return path_; }  // empty for a copy or one made in code
+  // Load("materials/zombie.json"), Instance(), name() and path(): see FileAsset.
 
   // Colours by shader property name: "_Color" (and "_TintColor") is `color`,
   // "_EmissionColor" is `emissionColor`; another name logs an error.
@@ -38,8 +32,6 @@ class Material {
 
  private:
   Color* ColorOf(std::string_view property);
-  std::string name_;
-  std::string path_;
 };
 BOOST_DESCRIBE_STRUCT(Material, (), (color, mainTexture, emissionColor))
 
