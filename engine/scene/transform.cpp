@@ -101,16 +101,13 @@ void Transform::Translate(Vector3 delta, Space relativeTo) {
   set_position(position() + (relativeTo == Space::Self ? TransformDirection(delta) : delta));
 }
 
-void Transform::Rotate(Vector3 eulerDegrees, Space relativeTo) {
-  Quaternion q = Quat::Euler(eulerDegrees);
-  if (relativeTo == Space::Self)
-    set_localRotation(localRotation_ * q);
-  else
-    set_rotation(q * rotation());
-}
+void Transform::Rotate(Vector3 eulerDegrees, Space relativeTo) { RotateBy(Quat::Euler(eulerDegrees), relativeTo); }
 
 void Transform::Rotate(Vector3 axis, float degrees, Space relativeTo) {
-  Quaternion q = Quat::AngleAxis(degrees, axis);
+  RotateBy(Quat::AngleAxis(degrees, axis), relativeTo);
+}
+
+void Transform::RotateBy(Quaternion q, Space relativeTo) {
   if (relativeTo == Space::Self)
     set_localRotation(localRotation_ * q);
   else

@@ -86,6 +86,7 @@ class Transform final : public Component {
   friend class World;
   void Invalidate();
   void UpdateWorld() const;
+  void RotateBy(Quaternion q, Space relativeTo);
 
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
