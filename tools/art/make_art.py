@@ -13,6 +13,8 @@ import random
 import struct
 import zlib
 
+import pictures
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
 # ---- Palette: dusk ----
@@ -362,6 +364,9 @@ def main():
     png("ui/disc.png", 128, 128, disc(128))
     png("ui/ring.png", 128, 128, disc(128, 0.22))
     png("ui/vignette.png", 64, 64, vignette(64))
+    for name, draw in {**pictures.SHOP, **pictures.ICONS}.items():
+        picture = draw()
+        png("ui/%s.png" % name, picture.width, picture.height, picture.pixel)
     write("prefabs/menu_backdrop.json", menu_backdrop())
     write("prefabs/town_street.json", {"objects": [group("town_street", town(random.Random(7), 0))]})
     write("scenes/town_preview.json", town_preview(12))
