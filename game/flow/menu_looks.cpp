@@ -3,11 +3,24 @@
 #include "engine/core/time.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace game {
 
 ZS_REGISTER_COMPONENT(DailyBonusTiles)
 ZS_REGISTER_COMPONENT(LevelButtonLook)
+ZS_REGISTER_COMPONENT(LightFlicker)
+
+namespace {
+// A number in [0, 1) that looks random for each pair of whole numbers.
+float Noise(std::uint32_t a, std::uint32_t b) {
+  std::uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0x1000000);
+}
+}  // namespace
 
 void DailyBonusTiles::LateUpdate() {
   const DailyBonus* b = bonus.get();
@@ -62,6 +75,29 @@ void LevelButtonLook::LateUpdate() {
   if (rect_) rect_->anchoredPosition = home_ + zs::Vector2(std::sin(phase) * kShakeUnits * fade, 0);
   float swell = 1 + 0.35f * fade;
   if (zs::GameObject* sign = lockSign.get()) sign->transform().set_localScale({swell, swell, 1});
+}
+
+
+void LightFlicker::Start() {
+  std::vector<zs::Light*> lights;
+  gameObject().GetComponentsInChildren<zs::Light>(lights);
+  for (zs::Light* l : lights)
+    if (l->GetLightType() == zs::LightType::Point || l->GetLightType() == zs::LightType::Spot)
+      lamps_.push_back({l, l->intensity});
+}
+
+void LightFlicker::Update() {
+  float t = zs::Time::unscaledTime();
+  auto tenth = static_cast<std::uint32_t>(t * 10);
+  for (std::size_t i = 0; i < lamps_.size(); ++i) {
+    zs::Light* light = lamps_[i].light.get();
+    if (!light) continue;
+    auto lamp = static_cast<std::uint32_t>(i);
+    float speed = 5.3f + 1.1f * static_cast<float>(i % 5), phase = 1.7f * static_cast<float>(i);
+    float waver = 1 - kWaver * (0.5f + 0.5f * std::sin(t * speed + phase));
+    bool out = Noise(tenth, lamp) < kDropOutChance;
+    light->intensity = lamps_[i].intensity * (out ? kDropOutLevel : waver);
+  }
 }
 
 }  // namespace game

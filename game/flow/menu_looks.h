@@ -1,9 +1,11 @@
 #pragma once
 // How the menus show state that their controllers keep: the daily bonus's
 // tiles say which days are claimed and which is today, and a level button
-// shows its lock while locked and shakes when a locked level is tapped.
-// They only look; what a press does stays with the controllers.
+// shows its lock while locked and shakes when a locked level is tapped; the
+// town behind the menu has lamps that flicker. They only look; what a press
+// does stays with the controllers.
 
+#include "engine/render/light.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
@@ -72,6 +74,30 @@ class LevelButtonLook : public zs::Behaviour, public zs::PointerHandler {
   zs::Vector2 home_{0, 0};
   float shakeLeft_ = 0;  // seconds, real time
   int locked_ = -1;      // what the look shows: 1 locked, 0 open, -1 not yet set
+};
+
+// Every point and spot light under the object flickers like a failing street
+// lamp: a slow waver and now and then a short drop-out, each lamp on its own
+// pattern. Worked out from the clock alone, so that it draws no random numbers.
+class LightFlicker : public zs::Behaviour {
+  ZS_COMPONENT(LightFlicker)
+
+  static constexpr float kWaver = 0.18f;           // share of the light the slow waver takes
+  static constexpr float kDropOutChance = 0.035f;  // per lamp and tenth of a second
+  static constexpr float kDropOutLevel = 0.12f;    // share of the light left in a drop-out
+
+  // ---- Lifecycle ----
+  void Start() override;
+  void Update() override;
+
+  BOOST_DESCRIBE_CLASS(LightFlicker, (), (), (), ())
+
+ private:
+  struct Lamp {
+    zs::Ref<zs::Light> light;
+    float intensity;  // as the scene set it
+  };
+  std::vector<Lamp> lamps_;
 };
 
 }  // namespace game

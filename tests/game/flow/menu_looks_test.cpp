@@ -4,6 +4,7 @@
 
 #include "game/flow/menu_looks.h"
 
+#include "engine/render/light.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui.h"
 #include "tests/game/flow/flow_fixture.h"
@@ -77,6 +78,27 @@ TEST_F(MenuLooks, ALockedLevelShowsItsLockAndShakesWhenTappedAndNothingElse) {
   zs::UI::PointerUp(0, open);
   EXPECT_FALSE(Object("Level4").GetComponent<LevelButtonLook>()->shaking());
   EXPECT_EQ(zs::PlayerPrefs::GetInt("SelectLevel"), 4);
+}
+
+TEST_F(MenuLooks, TheBackdropsLampsFlickerWithinTheirLight) {
+  LoadAsset("main_menu");
+  std::vector<zs::Light*> lights;
+  Object("Backdrop").GetComponentsInChildren<zs::Light>(lights);
+  zs::Light* lamp = nullptr;
+  for (zs::Light* l : lights)
+    if (l->GetLightType() == zs::LightType::Point) lamp = lamp ? lamp : l;
+  ASSERT_TRUE(lamp);
+  float set = 1.6f;  // the street light's intensity (tools/art/make_art.py)
+  float low = set, high = 0;
+  for (int i = 0; i < 600; ++i) {
+    Frames(1);
+    low = std::min(low, lamp->intensity);
+    high = std::max(high, lamp->intensity);
+  }
+  EXPECT_GE(low, set * LightFlicker::kDropOutLevel - 1e-4f);
+  EXPECT_LT(low, set * (1 - LightFlicker::kWaver) + 1e-3f);  // it wavers, and now and then drops out
+  EXPECT_LE(high, set + 1e-4f);
+  EXPECT_GT(high, set * 0.97f);
 }
 
 }  // namespace
