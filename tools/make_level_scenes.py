@@ -284,7 +284,8 @@ def level_end():
     for prefix, panel in (("t", "LevelComplete"), ("tf", "LevelFailed")):
         for line, row in (("zomb_kill", "Kills"), ("head_shot", "HeadShots"), ("total", "Total")):
             fields[f"{prefix}_{line}"] = f"Canvas/{panel}/{row}/{prefix}_{line}"
-    cash = ui("TotalCash", rect((0.5, 1), pivot=(0.5, 1), size=(420, 60), pos=(0, -20)), image(PANEL), children=[
+    # Below the band of the banner the screen asks for (top left, 320 x 50 pixels).
+    cash = ui("TotalCash", rect((0.5, 1), pivot=(0.5, 1), size=(420, 60), pos=(0, -84)), image(PANEL), children=[
         text("Label", rect((0, 0.5), pivot=(0, 0.5), size=(200, 60), pos=(16, 0)), "Cash", 30, "MiddleLeft"),
         text("Value", rect((1, 0.5), pivot=(1, 0.5), size=(200, 60), pos=(-16, 0)), "0", 30, "MiddleRight")])
     more = button("MoreGames", rect((1, 0), pivot=(1, 0), size=(200, 56), pos=(-20, 20)), "More games",

@@ -195,6 +195,9 @@ TEST_F(Windowed, EveryScreenKeepsItsButtonsApartFromSquareToPhoneShapes) {
     expectApart("level_" + shape);
     click("HUD", "Pause");
     expectApart("pause_" + shape);
+    Load("level_end");
+    for (int i = 0; i < 4; ++i) engine.Frame(0.25f);  // its banner
+    expectApart("end_" + shape);
   }
 }
 
