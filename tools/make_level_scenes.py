@@ -179,6 +179,41 @@ def world_objects():
     ]
 
 
+MAP_DOTS = 24  # zombies shown at once on the map
+MAP_FRAME = [0.06, 0.07, 0.08, 1]
+
+
+def minimap():
+    """The map at the top right: the town drawn from above in an opaque frame, the player's arrow, a dot per
+    zombie that has shown itself, a ring per mission spot of the level on; and its show and hide buttons."""
+    view = "HUD/MapView"
+    spots = [f"Levels/Mode{m}/Level {i}/Mission" for m in (1, 2) for i in range(1, LEVELS_PER_MODE + 1)]
+    dot = lambda i: ui(f"Zombie{i + 1}", rect(size=(10, 10)), {"type": "Image", "fields": {
+        "color": [0.9, 0.15, 0.1, 1], "sprite": "ui/disc.png", "raycastTarget": False}}, active=False)
+    ring = lambda i: ui(f"Spot{i + 1}", rect(size=(16, 16)), {"type": "Image", "fields": {
+        "color": [1, 0.8, 0.2, 1], "sprite": "ui/ring.png", "raycastTarget": False}}, active=False)
+    town = ui("Town", stretch(4), {"type": "Image", "fields": {"color": [0.16, 0.2, 0.14, 1], "raycastTarget": False}},
+              children=[*[ring(i) for i in range(len(spots))], *[dot(i) for i in range(MAP_DOTS)],
+                        ui("Marker", rect(size=(26, 26)), {"type": "Image", "fields": {
+                            "sprite": "ui/map_arrow.png", "raycastTarget": False}})])
+    map_view = ui("MapView", rect((1, 1), pivot=(1, 1), size=(220, 220), pos=(-20, -20)), image(MAP_FRAME),
+                  {"type": "MapDisplay", "fields": {
+                      "target": "Player", "marker": f"{view}/Town/Marker", "worldCentre": [0, 0],
+                      "worldSize": [200, 200], "town": "Map", "picture": f"{view}/Town",
+                      "zombieDots": [f"{view}/Town/Zombie{i + 1}" for i in range(MAP_DOTS)],
+                      "spots": spots, "spotMarks": [f"{view}/Town/Spot{i + 1}" for i in range(len(spots))]}},
+                  children=[town])
+    buttons = [
+        button("HideMap", rect((1, 1), pivot=(1, 1), size=(110, 44), pos=(-20, -250)), "Hide map", hud_call("hide_map")),
+        button("ShowMap", rect((1, 1), pivot=(1, 1), size=(110, 44), pos=(-20, -20)), "Map", hud_call("show_map"),
+               active=False)]
+    return map_view, buttons
+
+
+def hud_call(method, arg=None):
+    return [call("HUD", "playUI", method, arg)]
+
+
 def hud():
     ui_call = lambda method, arg=None: [call("HUD", "playUI", method, arg)]
     counter = ui("Counter", rect((0, 1), pivot=(0, 1), size=(260, 70), pos=(20, -20)), image(PANEL), children=[
@@ -188,14 +223,7 @@ def hud():
         ui("Joystick", rect((0, 0), pivot=(0, 0), size=(220, 220), pos=(40, 40)), image([1, 1, 1, 0.25]),
            children=[ui("Knob", rect(size=(90, 90)), image([1, 1, 1, 0.5]))]),
         button("Jump", rect((1, 0), pivot=(1, 0), size=(130, 130), pos=(-60, 60)), "Jump", [])])
-    map_view = ui("MapView", rect((1, 1), pivot=(1, 1), size=(220, 220), pos=(-20, -20)), image([0.1, 0.16, 0.1, 0.8]),
-                  {"type": "MapDisplay", "fields": {"target": "Player", "marker": "HUD/MapView/Marker",
-                                                    "worldCentre": [0, 0], "worldSize": [200, 200]}},
-                  children=[ui("Marker", rect(size=(14, 14)), image([1, 0.85, 0.1, 1]))])
-    map_buttons = [
-        button("HideMap", rect((1, 1), pivot=(1, 1), size=(110, 44), pos=(-20, -250)), "Hide map", ui_call("hide_map")),
-        button("ShowMap", rect((1, 1), pivot=(1, 1), size=(110, 44), pos=(-20, -20)), "Map", ui_call("show_map"),
-               active=False)]
+    map_view, map_buttons = minimap()
     pause_button = button("Pause", rect((0.5, 1), pivot=(0.5, 1), size=(120, 50), pos=(0, -20)), "Pause",
                           ui_call("pause"))
     instructions = ui("Instructions", stretch(), image([0, 0, 0, 0.6]), children=[
@@ -256,7 +284,8 @@ def level_end():
     for prefix, panel in (("t", "LevelComplete"), ("tf", "LevelFailed")):
         for line, row in (("zomb_kill", "Kills"), ("head_shot", "HeadShots"), ("total", "Total")):
             fields[f"{prefix}_{line}"] = f"Canvas/{panel}/{row}/{prefix}_{line}"
-    cash = ui("TotalCash", rect((0.5, 1), pivot=(0.5, 1), size=(420, 60), pos=(0, -20)), image(PANEL), children=[
+    # Below the band of the banner the screen asks for (top left, 320 x 50 pixels).
+    cash = ui("TotalCash", rect((0.5, 1), pivot=(0.5, 1), size=(420, 60), pos=(0, -84)), image(PANEL), children=[
         text("Label", rect((0, 0.5), pivot=(0, 0.5), size=(200, 60), pos=(16, 0)), "Cash", 30, "MiddleLeft"),
         text("Value", rect((1, 0.5), pivot=(1, 0.5), size=(200, 60), pos=(-16, 0)), "0", 30, "MiddleRight")])
     more = button("MoreGames", rect((1, 0), pivot=(1, 0), size=(200, 56), pos=(-20, 20)), "More games",

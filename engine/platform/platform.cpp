@@ -14,7 +14,7 @@ Platform* g_platform = nullptr;
 Platform::Platform(const PlatformOptions& options)
     : paths_(DataPaths::FromEnvironment(options.dataDir)), previous_(g_platform) {
   g_platform = this;
-  if (!DeviceClock::SetTimeZone(options.timeZone)) Log::Errorf("unknown time zone '{}'", options.timeZone);
+  DeviceClock::SetTimeZone(options.timeZone);  // an unknown zone is logged there
   settings_.LoadStandard(Assets::Root(), paths_, options.configFile);
   prefs_.Open((paths_.DataDir() / "prefs.db").string());
   PlayerPrefs::Install(&prefs_);
