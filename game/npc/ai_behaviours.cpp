@@ -15,29 +15,25 @@ namespace game {
 
 namespace {
 
-constexpr float kStep = 0.3f; // s between two steps of a behaviour
+constexpr float kStep = 0.3f;  // s between two steps of a behaviour
 
 float Now() { return zs::Time::time(); }
 
-} // namespace
+}  // namespace
 
 bool AI::PrepareStep() {
   const float now = Now();
   attackRangeAmt = now < attackedTime + 6 ? attackRange * 6 : attackRange;
-  if (!collisionState && playerObj && playerObj->activeInHierarchy() &&
-      HasPlayerCapsule()) {
-    zs::Collider *capsule = FPSWalker->capsule.get();
-    for (const auto &c : colliders)
-      if (c && c->isActiveAndEnabled() && capsule->isActiveAndEnabled())
-        zs::Physics::IgnoreCollision(*c, *capsule);
+  if (!collisionState && playerObj && playerObj->activeInHierarchy() && HasPlayerCapsule()) {
+    zs::Collider* capsule = FPSWalker->capsule.get();
+    for (const auto& c : colliders)
+      if (c && c->isActiveAndEnabled() && capsule->isActiveAndEnabled()) zs::Physics::IgnoreCollision(*c, *capsule);
     collisionState = true;
   }
   CanSeeTarget();
-  if ((target && targetVisible) || heardPlayer || heardTarget)
-    return true;
+  if ((target && targetVisible) || heardPlayer || heardTarget) return true;
   if (NPCRegistryComponent)
-    NPCRegistryComponent->FindClosestTarget(&gameObject(), this, Position(),
-                                            attackRangeAmt, factionNum);
+    NPCRegistryComponent->FindClosestTarget(&gameObject(), this, Position(), attackRangeAmt, factionNum);
   return false;
 }
 
@@ -64,8 +60,7 @@ zs::Routine AI::Patrol() {
       }
       if (!patrolOnce || index != count - 1) {
         curWayPoint = PickNextWaypoint(curWayPoint.get(), index);
-        if (spawned)
-          walkOnPatrol = true;
+        if (spawned) walkOnPatrol = true;
       }
     }
     if (PrepareStep()) {
@@ -85,8 +80,7 @@ zs::Routine AI::Patrol() {
         }
       } else if (followPlayer && !orderedMove) {
         if (playerTransform) {
-          const float toPlayer =
-              zs::Vec::Distance(Position(), playerTransform->position());
+          const float toPlayer = zs::Vec::Distance(Position(), playerTransform->position());
           if (toPlayer > pickNextDestDist) {
             FollowSpeed(toPlayer);
             TravelToPoint(playerTransform->position());
@@ -103,9 +97,8 @@ zs::Routine AI::Patrol() {
   }
 }
 
-zs::Transform *AI::PickNextWaypoint(zs::Transform * /*currentWaypoint*/,
-                                    int curWaypointNumber) {
-  const auto &points = waypointGroup->wayPoints;
+zs::Transform* AI::PickNextWaypoint(zs::Transform* /*currentWaypoint*/, int curWaypointNumber) {
+  const auto& points = waypointGroup->wayPoints;
   const int count = static_cast<int>(points.size());
   int next;
   if (countBackwards) {
@@ -131,18 +124,15 @@ zs::Routine AI::StandWatch() {
       SpawnNPC();
       co_return;
     }
-    if (PrepareStep())
-      co_await AttackTarget();
+    if (PrepareStep()) co_await AttackTarget();
     if (attackTime < Now()) {
       const bool toHome = !followPlayer || orderedMove;
-      if (toHome &&
-          zs::Vec::Distance(Position(), startPosition) > pickNextDestDist) {
+      if (toHome && zs::Vec::Distance(Position(), startPosition) > pickNextDestDist) {
         speedAmt = orderedMove ? runSpeed : walkSpeed;
         InitializeAnim();
         TravelToPoint(startPosition);
       } else if (!toHome && playerTransform &&
-                 zs::Vec::Distance(Position(), playerTransform->position()) >
-                     pickNextDestDist) {
+                 zs::Vec::Distance(Position(), playerTransform->position()) > pickNextDestDist) {
         FollowSpeed(zs::Vec::Distance(Position(), playerTransform->position()));
         InitializeAnim();
         TravelToPoint(playerTransform->position());
@@ -158,27 +148,23 @@ zs::Routine AI::StandWatch() {
 }
 
 zs::Routine AI::AttackTarget() {
-  if (zs::Time::timeSinceLevelLoad() < 1.0f)
-    co_await zs::WaitForSeconds(1.0f);
+  if (zs::Time::timeSinceLevelLoad() < 1.0f) co_await zs::WaitForSeconds(1.0f);
   for (;;) {
     const float now = Now();
-    if (!target || (TargetAIComponent.id().index != 0 && !TargetIsLiveNpc() &&
-                    !huntPlayer)) {
+    if (!target || (TargetAIComponent.id().index != 0 && !TargetIsLiveNpc() && !huntPlayer)) {
       timeout = 0;
       heardPlayer = heardTarget = damaged = false;
       TargetAIComponent = nullptr;
       co_return;
     }
-    if (now > lastTauntTime + tauntDelay && zs::Random::value() < tauntChance &&
-        (alertTaunt || alertSnds.empty()) && !tauntSnds.empty()) {
-      PlayVocal(tauntSnds[static_cast<std::size_t>(
-                    zs::Random::Range(0, static_cast<int>(tauntSnds.size())))],
+    if (now > lastTauntTime + tauntDelay && zs::Random::value() < tauntChance && (alertTaunt || alertSnds.empty()) &&
+        !tauntSnds.empty()) {
+      PlayVocal(tauntSnds[static_cast<std::size_t>(zs::Random::Range(0, static_cast<int>(tauntSnds.size())))],
                 tauntVol);
       lastTauntTime = now;
     }
     if (!alertTaunt && !alertSnds.empty()) {
-      PlayVocal(alertSnds[static_cast<std::size_t>(
-                    zs::Random::Range(0, static_cast<int>(alertSnds.size())))],
+      PlayVocal(alertSnds[static_cast<std::size_t>(zs::Random::Range(0, static_cast<int>(alertSnds.size())))],
                 alertVol);
       lastTauntTime = now;
       alertTaunt = true;
@@ -188,8 +174,7 @@ zs::Routine AI::AttackTarget() {
       InitializeAnim();
       target = playerTransform;
       speedAmt = runSpeed;
-      if (playerTransform)
-        TravelToPoint(playerTransform->position());
+      if (playerTransform) TravelToPoint(playerTransform->position());
     } else {
       if (heardPlayer && (TargetIsPlayer() || TargetIsLeanObject())) {
         InitializeAnim();
@@ -207,11 +192,8 @@ zs::Routine AI::AttackTarget() {
         co_return;
       }
     }
-    if (!target)
-      co_return; // the player rig went away
-    lastVisibleTargetPosition = pursueTarget && LeanTransform()
-                                    ? LeanTransform()->position()
-                                    : TargetAimPoint();
+    if (!target) co_return;  // the player rig went away
+    lastVisibleTargetPosition = pursueTarget && LeanTransform() ? LeanTransform()->position() : TargetAimPoint();
     CanSeeTarget();
     if (target && targetVisible) {
       timeout = Now() + 6;
@@ -221,19 +203,16 @@ zs::Routine AI::AttackTarget() {
       } else {
         if (!turning) {
           StopCoroutine("RotateTowards");
-          StartCoroutine(RotateTowards(lastVisibleTargetPosition, 20, 2, true),
-                         "RotateTowards");
+          StartCoroutine(RotateTowards(lastVisibleTargetPosition, 20, 2, true), "RotateTowards");
         }
         speedAmt = 0;
         SetSpeed(0);
-        if (agent)
-          agent->speed = 0;
+        if (agent) agent->speed = 0;
       }
       InitializeAnim();
       speedAmt = runSpeed;
       const zs::Vector3 flat = [&] {
-        zs::Vector3 v = lastVisibleTargetPosition -
-                        (Position() + transform().up() * eyeHeight);
+        zs::Vector3 v = lastVisibleTargetPosition - (Position() + transform().up() * eyeHeight);
         v.y = 0;
         return v;
       }();
@@ -244,8 +223,7 @@ zs::Routine AI::AttackTarget() {
         } else {
           speedAmt = 0;
           SetSpeed(0);
-          if (agent)
-            agent->Stop();
+          if (agent) agent->Stop();
         }
       }
     } else if (!huntPlayer && attackFinished) {
@@ -253,16 +231,14 @@ zs::Routine AI::AttackTarget() {
         heardPlayer = heardTarget = alertTaunt = false;
         speedAmt = 0;
         SetSpeed(0);
-        if (agent)
-          agent->Stop();
+        if (agent) agent->Stop();
         target = nullptr;
         co_return;
       }
       InitializeAnim();
       speedAmt = runSpeed;
       SetSpeed(runSpeed);
-      if (target)
-        SearchTarget(target->position());
+      if (target) SearchTarget(target->position());
     }
     if (animInit)
       co_await zs::NextFrame{};
@@ -275,40 +251,31 @@ zs::Routine AI::Shoot() {
   attackFinished = false;
   speedAmt = 0;
   SetSpeed(0);
-  if (agent)
-    agent->Stop();
+  if (agent) agent->Stop();
   SetAnimState(kAttack);
-  if (AnimatorComponent)
-    AnimatorComponent->SetTrigger("Attack");
+  if (AnimatorComponent) AnimatorComponent->SetTrigger("Attack");
   co_await zs::WaitForSeconds(delayShootTime);
-  if (NPCAttackComponent)
-    NPCAttackComponent->Fire();
-  if (cancelAttackTaunt && vocalFx)
-    vocalFx->Stop();
+  if (NPCAttackComponent) NPCAttackComponent->Fire();
+  if (cancelAttackTaunt && vocalFx) vocalFx->Stop();
   attackTime = Now() + 2;
-  co_await zs::WaitForSeconds(
-      delayShootTime + zs::Random::Range(shotDuration, shotDuration + 0.75f));
+  co_await zs::WaitForSeconds(delayShootTime + zs::Random::Range(shotDuration, shotDuration + 0.75f));
   attackFinished = true;
   SetAnimState(kIdle);
 }
 
 zs::Routine AI::waitu2() {
   co_await zs::WaitForSeconds(1.0f);
-  if (!huntPlayer && target)
-    SearchTarget(target->position());
+  if (!huntPlayer && target) SearchTarget(target->position());
 }
 
 zs::Routine AI::waitu() {
   co_await zs::WaitForSeconds(0.9f);
-  if (huntPlayer)
-    co_return;
+  if (huntPlayer) co_return;
   a = 0;
-  if (target)
-    SearchTarget(target->position());
-  if (activ)
-    activ->Stop();
+  if (target) SearchTarget(target->position());
+  if (activ) activ->Stop();
   gameObject().tag = std::string(tags::kShownZombie);
   ShowBody();
 }
 
-} // namespace game
+}  // namespace game

@@ -11,20 +11,16 @@ ZS_REGISTER_COMPONENT(WeaponPickup)
 
 zs::Routine WaveManager::StartWave() {
   if (wavesStarted < static_cast<int>(waves.size()))
-    if (zs::GameObject *wave =
-            waves[static_cast<std::size_t>(wavesStarted)].get())
-      wave->SetActive(true);
+    if (zs::GameObject* wave = waves[static_cast<std::size_t>(wavesStarted)].get()) wave->SetActive(true);
   wavesStarted += 1;
   killedNpcs = 0;
   co_return;
 }
 
 void BreakableObject::ApplyDamage(float damage) {
-  if (hitPoints <= 0)
-    return;
+  if (hitPoints <= 0) return;
   hitPoints -= damage;
-  if (hitPoints <= 0)
-    zs::Destroy(gameObject());
+  if (hitPoints <= 0) zs::Destroy(gameObject());
 }
 
 void AppleFall::ApplyDamage(float /*damage*/) { fallen = true; }
@@ -36,4 +32,4 @@ zs::Routine WeaponPickup::DestroyWeapon(float seconds) {
   zs::Destroy(gameObject());
 }
 
-} // namespace game
+}  // namespace game

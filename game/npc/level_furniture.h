@@ -17,37 +17,34 @@ class WaveManager : public zs::Behaviour {
   int killedNpcs = 0;
   int NpcsToSpawn = 0;
   int wavesStarted = 0;
-  std::vector<zs::Ref<zs::GameObject>> waves; // activated in turn by StartWave
+  std::vector<zs::Ref<zs::GameObject>> waves;  // activated in turn by StartWave
 
   // ---- Operations ----
   // The next wave: its object becomes active and the kill count starts again.
   zs::Routine StartWave();
 
-  BOOST_DESCRIBE_CLASS(WaveManager, (),
-                       (killedNpcs, NpcsToSpawn, wavesStarted, waves,
-                        StartWave),
-                       (), ())
+  BOOST_DESCRIBE_CLASS(WaveManager, (), (killedNpcs, NpcsToSpawn, wavesStarted, waves, StartWave), (), ())
 };
 
 // Props on layer 0 that NPC blows and shots damage.
 class BreakableObject : public zs::Behaviour {
   ZS_COMPONENT(BreakableObject)
   float hitPoints = 50.0f;
-  void ApplyDamage(float damage); // breaks (is removed) at 0
+  void ApplyDamage(float damage);  // breaks (is removed) at 0
   BOOST_DESCRIBE_CLASS(BreakableObject, (), (hitPoints, ApplyDamage), (), ())
 };
 
 class AppleFall : public zs::Behaviour {
   ZS_COMPONENT(AppleFall)
   bool fallen = false;
-  void ApplyDamage(float damage); // any hit lets it fall
+  void ApplyDamage(float damage);  // any hit lets it fall
   BOOST_DESCRIBE_CLASS(AppleFall, (), (fallen, ApplyDamage), (), ())
 };
 
 class MineExplosion : public zs::Behaviour {
   ZS_COMPONENT(MineExplosion)
   bool exploded = false;
-  void ApplyDamage(float damage); // goes off whatever the amount
+  void ApplyDamage(float damage);  // goes off whatever the amount
   BOOST_DESCRIBE_CLASS(MineExplosion, (), (exploded, ApplyDamage), (), ())
 };
 
@@ -66,4 +63,4 @@ class WeaponPickup : public zs::Behaviour {
   BOOST_DESCRIBE_CLASS(WeaponPickup, (), (DestroyWeapon), (), ())
 };
 
-} // namespace game
+}  // namespace game

@@ -4,14 +4,14 @@
 // attack and calls Fire; this component only continues a burst while the
 // target stays valid, and shows the muzzle flash.
 
+#include <array>
+#include <memory>
+
 #include "engine/audio/audio_source.h"
 #include "engine/physics/physics.h"
 #include "engine/render/renderer.h"
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
-
-#include <array>
-#include <memory>
 
 namespace game {
 
@@ -26,14 +26,14 @@ class NPCAttack : public zs::Behaviour {
 
   // ---- Fields ----
   zs::Ref<AI> AIComponent;
-  zs::Ref<zs::Component> WeaponEffectsComponent; // the player's weapon effects,
-                                                 // when the rig has them
+  zs::Ref<zs::Component> WeaponEffectsComponent;  // the player's weapon effects,
+                                                  // when the rig has them
   zs::Ref<FPSRigidBodyWalker> FPSWalker;
   zs::Ref<zs::GameObject> playerObj;
   zs::Ref<zs::Transform> myTransform;
   zs::Vector3 targetPos{0, 0, 0};
-  float inaccuracy = 0.5f; // m, half-width of the spread per axis
-  float fireRate = 0.097f; // s between two shots of a burst
+  float inaccuracy = 0.5f;  // m, half-width of the spread per axis
+  float fireRate = 0.097f;  // s between two shots of a burst
   int burstShots = 0;
   int randomShots = 0;
   float force = 20.0f;
@@ -62,28 +62,25 @@ class NPCAttack : public zs::Behaviour {
 
   // ---- Lifecycle ----
   void OnEnable() override;
-  void Update() override;     // the burst
-  void LateUpdate() override; // the muzzle flash
+  void Update() override;      // the burst
+  void LateUpdate() override;  // the muzzle flash
 
   // ---- Operations ----
   void Fire();
 
   BOOST_DESCRIBE_CLASS(NPCAttack, (),
-                       (AIComponent, WeaponEffectsComponent, FPSWalker,
-                        playerObj, myTransform, targetPos, inaccuracy, fireRate,
-                        burstShots, randomShots, force, damage, isMeleeAttack,
-                        damageAmt, doneShooting, shotsFired, randBurstState,
-                        randShotsAmt, shooting, mFlashState, rayOrigin,
-                        targetDir, hitObject, muzzleFlash, muzzleFlashTransform,
-                        firesnd, fireFxRandPitch, aSource, shootStartTime,
+                       (AIComponent, WeaponEffectsComponent, FPSWalker, playerObj, myTransform, targetPos, inaccuracy,
+                        fireRate, burstShots, randomShots, force, damage, isMeleeAttack, damageAmt, doneShooting,
+                        shotsFired, randBurstState, randShotsAmt, shooting, mFlashState, rayOrigin, targetDir,
+                        hitObject, muzzleFlash, muzzleFlashTransform, firesnd, fireFxRandPitch, aSource, shootStartTime,
                         Fire),
                        (), ())
 
-private:
+ private:
   void FireOneShot();
   void EndBurst();
   // Hands the blow to whatever the hit collider's object is.
-  void Deliver(zs::GameObject &hit);
+  void Deliver(zs::GameObject& hit);
 };
 
-} // namespace game
+}  // namespace game

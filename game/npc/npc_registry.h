@@ -9,11 +9,11 @@
 // cost the square of its size. The grid is rebuilt at most once a frame,
 // from where the NPCs stand then, in buffers that only ever grow.
 
-#include "engine/run/scheduler.h"
-#include "engine/scene/game_object.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "engine/run/scheduler.h"
+#include "engine/scene/game_object.h"
 
 namespace game {
 
@@ -25,7 +25,7 @@ class NPCRegistry : public zs::Behaviour {
 
   // ---- Fields ----
   zs::Ref<FPSRigidBodyWalker> FPSWalker;
-  std::vector<zs::Ref<AI>> Npcs; // in registration order
+  std::vector<zs::Ref<AI>> Npcs;  // in registration order
   zs::Ref<zs::GameObject> playerObj;
   zs::Ref<zs::Transform> playerTransform;
   float nearestNpcDist = 0.0f;
@@ -34,34 +34,30 @@ class NPCRegistry : public zs::Behaviour {
   float playerDistMod = 0.0f;
 
   // ---- Lifecycle ----
-  void Start() override; // level start: the player rig
+  void Start() override;  // level start: the player rig
 
   // ---- Operations ----
-  void Register(AI &npc);
-  void UnregisterNPC(AI *NpcAI);
+  void Register(AI& npc);
+  void UnregisterNPC(AI* NpcAI);
   // `distance` in metres; writes the chosen target into NpcAIcomponent's target
   // fields.
-  void FindClosestTarget(zs::GameObject *NPC, AI *NpcAIcomponent,
-                         zs::Vector3 myPos, float distance, int myFaction);
+  void FindClosestTarget(zs::GameObject* NPC, AI* NpcAIcomponent, zs::Vector3 myPos, float distance, int myFaction);
   void MoveFolowingNpcs(zs::Vector3 position);
 
   // May an NPC of faction `mine` target an NPC of faction `other`?
   static bool IsEnemyFaction(int mine, int other);
 
   BOOST_DESCRIBE_CLASS(NPCRegistry, (),
-                       (FPSWalker, Npcs, playerObj, playerTransform,
-                        nearestNpcDist, NpcDist, playerDist, playerDistMod,
+                       (FPSWalker, Npcs, playerObj, playerTransform, nearestNpcDist, NpcDist, playerDist, playerDistMod,
                         UnregisterNPC, FindClosestTarget, MoveFolowingNpcs),
                        (), ())
 
-private:
-  static constexpr float kCellSize = 8.0f; // m
+ private:
+  static constexpr float kCellSize = 8.0f;  // m
   // The nearest valid NPC candidate strictly within `distance`, or -1 (an index
   // into Npcs).
-  int NearestCandidate(const AI &searcher, zs::Vector3 myPos, float distance,
-                       int myFaction);
-  bool Better(int index, const AI &searcher, zs::Vector3 myPos, int myFaction,
-              int &best);
+  int NearestCandidate(const AI& searcher, zs::Vector3 myPos, float distance, int myFaction);
+  bool Better(int index, const AI& searcher, zs::Vector3 myPos, int myFaction, int& best);
   void RebuildGrid();
   std::uint32_t Bucket(int cx, int cz) const;
 
@@ -75,4 +71,4 @@ private:
   bool gridDirty_ = true;
 };
 
-} // namespace game
+}  // namespace game

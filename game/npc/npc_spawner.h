@@ -3,10 +3,10 @@
 // seconds while fewer than `maxActiveNpcs` of its NPCs live, and tells a wave
 // controller about each death.
 
+#include <vector>
+
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
-
-#include <vector>
 
 namespace game {
 
@@ -20,10 +20,10 @@ class NPCSpawner : public zs::Behaviour {
   // ---- Fields ----
   zs::Ref<game::WaveManager> WaveManager;
   zs::Ref<zs::GameObject> NPCTemplate;
-  float spawnDelay = 30.0f; // s
+  float spawnDelay = 30.0f;  // s
   float spawnTime = 0.0f;
   zs::Ref<zs::GameObject> NPCInstance;
-  std::vector<zs::Ref<AI>> Npcs; // this spawner's living NPCs
+  std::vector<zs::Ref<AI>> Npcs;  // this spawner's living NPCs
   zs::Ref<WaypointGroup> waypointGroup;
   int firstWaypoint = 1;
   bool unlimitedSpawning = true;
@@ -38,16 +38,14 @@ class NPCSpawner : public zs::Behaviour {
   void Update() override;
 
   // ---- Operations ----
-  void Spawn(zs::GameObject *NpcTemplate);
-  void UnregisterSpawnedNPC(AI *NpcAI);
+  void Spawn(zs::GameObject* NpcTemplate);
+  void UnregisterSpawnedNPC(AI* NpcAI);
 
   BOOST_DESCRIBE_CLASS(NPCSpawner, (),
-                       (WaveManager, NPCTemplate, spawnDelay, spawnTime,
-                        NPCInstance, Npcs, waypointGroup, firstWaypoint,
-                        unlimitedSpawning, huntPlayer, maxActiveNpcs,
-                        NpcsToSpawn, spawnedNpcAmt, pauseSpawning, Spawn,
-                        UnregisterSpawnedNPC),
+                       (WaveManager, NPCTemplate, spawnDelay, spawnTime, NPCInstance, Npcs, waypointGroup,
+                        firstWaypoint, unlimitedSpawning, huntPlayer, maxActiveNpcs, NpcsToSpawn, spawnedNpcAmt,
+                        pauseSpawning, Spawn, UnregisterSpawnedNPC),
                        (), ())
 };
 
-} // namespace game
+}  // namespace game

@@ -12,22 +12,21 @@ class RemoveBody : public zs::Behaviour {
 
   // ---- Fields ----
   float startTime = 0.0f;
-  float bodyStayTime = 15.0f; // s
+  float bodyStayTime = 15.0f;  // s
   zs::Ref<zs::GameObject> GunPickup;
 
   // ---- Lifecycle ----
   void OnEnable() override;
   void FixedUpdate() override;
 
-  BOOST_DESCRIBE_CLASS(RemoveBody, (), (startTime, bodyStayTime, GunPickup), (),
-                       ())
+  BOOST_DESCRIBE_CLASS(RemoveBody, (), (startTime, bodyStayTime, GunPickup), (), ())
 
-private:
+ private:
   bool started_ = false;
 };
 
 // Every ArrowObject on or below `root` (inactive ones too) comes loose and
 // falls.
-void ReleaseStuckProjectiles(zs::GameObject &root);
+void ReleaseStuckProjectiles(zs::GameObject& root);
 
-} // namespace game
+}  // namespace game

@@ -4,4 +4,4 @@ namespace game {
 
 ZS_REGISTER_COMPONENT(WaypointGroup)
 
-} // namespace game
+}  // namespace game
