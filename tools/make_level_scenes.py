@@ -132,7 +132,7 @@ def director():
         "mode2_fps_position": [f"StartPoints/Mode2/Level {i}" for i in range(1, LEVELS_PER_MODE + 1)],
     }
     fields.update({name: f"Waves/{name}" for name in wave_names()})
-    fields.update({"joystick": "HUD/Controls/Joystick", "jump_btn": "HUD/Controls/Jump",
+    fields.update({"joystick": f"{PLAYER_HUD}/Controls/MoveStick", "jump_btn": f"{PLAYER_HUD}/Controls/Jump",
                    "ok_btn": "HUD/Instructions/Window/OK"})
     return {"name": "Level Director", "components": [{"type": "level_handeling", "fields": fields}]}
 
@@ -238,7 +238,7 @@ def world_objects():
         # Ahead of the director on purpose: execution order, not scene order,
         # makes it start after the director has set the mission's ammunition.
         {"name": "Bullet Counter", "components": [
-            {"type": "Bullet_counter", "fields": {"gun": "Player/Main Camera/Weapons/Pistol"}}]},
+            {"type": "Bullet_counter", "fields": {"gun": MAIN_GUN}}]},
         director(),
         map_object(),
         town_solids(),
@@ -253,17 +253,21 @@ def world_objects():
             {"name": f"Mode{m}", "children": [level_object(m, i) for i in range(1, LEVELS_PER_MODE + 1)]}
             for m in (1, 2)]},
         {"name": "Waves", "children": [wave_object(n) for n in wave_names()]},
-        {"name": "Player", "tag": "Player", "layer": PLAYER_LAYER, "position": [0, 1, 0], "children": [
-            {"name": "Main Camera", "tag": "MainCamera", "layer": PLAYER_LAYER, "position": [0, 0.6, 0],
-             "components": [{"type": "Camera", "fields": {"fieldOfView": 65, "nearClipPlane": 0.05,
-                                                          "farClipPlane": 250, "backgroundColor": SKY}},
-                            {"type": "AudioListener"}],
-             "children": [{"name": "Weapons", "layer": PLAYER_LAYER, "children": [
-                 {"name": "Pistol", "layer": PLAYER_LAYER, "position": [0.25, -0.25, 0.5],
-                  "components": [{"type": "WeaponBehavior", "fields": {"ammo": 150, "bulletsPerClip": 10}}],
-                  "children": [{"prefab": "gun_model", "name": "Model", "position": [0.05, -0.02, 0.1],
-                                "rotation": [4, -10, 0], "scale": [0.8, 0.8, 0.8]}]}]}]}]},
+        player_rig(),
     ]
+
+
+# ---- The player rig (tools/make_player_prefab.py writes its template, with the combat HUD) ----
+
+PLAYER_HUD = "Player/CombatHUD"
+MAIN_GUN = "Player/Main Camera/CamAnim/Weapons/Pistol"  # the gun the level's allowance feeds
+
+
+def player_rig():
+    """The rig at the scene's start; the director moves it to the level's start point. Escape, P and
+    the HUD's pause button open the level's pause screen."""
+    return {"prefab": "player", "name": "Player", "position": [0, 1, 0],
+            "overrides": [{"path": "Body", "type": "FPSPlayer", "fields": {"pauseUiObj": "HUD"}}]}
 
 
 def hud():
@@ -271,10 +275,6 @@ def hud():
     counter = ui("Counter", rect((0, 1), pivot=(0, 1), size=(260, 70), pos=(20, -20)), image(PANEL), children=[
         text("Label", rect((0, 0.5), pivot=(0, 0.5), size=(150, 60), pos=(14, 0)), "Zombies", 26, "MiddleLeft"),
         text("t_soldierText", rect((1, 0.5), pivot=(1, 0.5), size=(90, 60), pos=(-14, 0)), "0", 34, "MiddleRight")])
-    controls = ui("Controls", stretch(), children=[
-        ui("Joystick", rect((0, 0), pivot=(0, 0), size=(220, 220), pos=(40, 40)), image([1, 1, 1, 0.25]),
-           children=[ui("Knob", rect(size=(90, 90)), image([1, 1, 1, 0.5]))]),
-        button("Jump", rect((1, 0), pivot=(1, 0), size=(130, 130), pos=(-60, 60)), "Jump", [])])
     map_view = ui("MapView", rect((1, 1), pivot=(1, 1), size=(220, 220), pos=(-20, -20)), image([0.1, 0.16, 0.1, 0.8]),
                   {"type": "MapDisplay", "fields": {"target": "Player", "marker": "HUD/MapView/Marker",
                                                     "worldCentre": [0, 0], "worldSize": [200, 200]}},
@@ -302,7 +302,7 @@ def hud():
     fields = {"pause_panel": "HUD/PauseMenu", "instructional_panel": "HUD/Instructions", "map_view": "HUD/MapView",
               "show_map_btn": "HUD/ShowMap", "hide_map_btn": "HUD/HideMap"}
     return canvas("HUD", [{"type": "playUI", "fields": fields}],
-                  [counter, controls, map_view, *map_buttons, pause_button, instructions, pause_menu])
+                  [counter, map_view, *map_buttons, pause_button, instructions, pause_menu])
 
 
 def game_play():
