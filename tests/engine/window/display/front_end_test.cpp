@@ -20,6 +20,9 @@
 
 #include <SDL.h>
 
+#include <array>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <stdexcept>
 
@@ -111,6 +114,36 @@ TEST_F(Windowed, AClickOnTheWindowRunsTheButtonsOperation) {
   Frames(2);
   EXPECT_FALSE(Object("MenuCanvas", "MainMenuPanel").activeSelf());  // play() leads to the shop
   EXPECT_TRUE(GameObject::Find("GunSelection")->GetComponent<Canvas>()->enabled());
+}
+
+// A square turned by 45 degrees draws as a diamond about its pivot: its corners' pixels are left to the
+// background, and the diamond's tips reach past the unturned square; a child turns with it.
+TEST_F(Windowed, AnElementDrawsTurnedAndScaledByItsTransform) {
+  std::filesystem::path scene = data.path() / "turned.json";
+  std::ofstream(scene) << R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "fields": {"backgroundColor": [0, 0, 0, 1]}}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Square", "rotation": [0, 0, 45], "scale": [1.2, 1.2, 1], "components": [
+        {"type": "RectTransform", "fields": {"sizeDelta": [200, 200]}}, {"type": "Image", "fields": {"color": [1, 0, 0, 1]}}],
+       "children": [{"name": "Dot", "components": [
+         {"type": "RectTransform", "fields": {"sizeDelta": [20, 20], "anchoredPosition": [80, 0]}},
+         {"type": "Image", "fields": {"color": [0, 1, 0, 1]}}]}]}]}]})";
+  Load(scene.string());
+  Frames(2);
+  Texture2D shot = ScreenCapture::CaptureScreenshotAsTexture();
+  ASSERT_GT(shot.width, 0);
+  auto at = [&](float dx, float dy) {
+    const std::uint8_t* p = shot.at(shot.width / 2 + static_cast<int>(dx), shot.height / 2 + static_cast<int>(dy));
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  float half = 100 * GameObject::Find("Canvas")->GetComponent<Canvas>()->scaleFactor() * 1.2f;  // half its side
+  EXPECT_EQ(at(0, 0)[0], 255);
+  EXPECT_LT(at(half * 0.95f, half * 0.95f)[0], 40);  // a corner of the unturned square: background
+  EXPECT_GT(at(half * 1.3f, 0)[0], 200);             // a tip of the diamond, past the unturned square's side
+  // The dot stands 80 units right of the square's centre: turned, up and to the right.
+  float along = half * 0.8f * 0.7071f;
+  std::array<int, 3> dot = at(along, along);
+  EXPECT_GT(dot[1], 200) << "the child turns with its parent";
 }
 
 // Every button on show (on a visible canvas and not covered by a panel over it), with its rectangle on the screen.
