@@ -265,7 +265,9 @@ void UiRenderer::Turn(const GameObject& go, const Rect& rect) {
   Vector3 scale = t.localScale();
   Quaternion q = t.localRotation();
   if (scale.x == 1 && scale.y == 1 && q == Quat::Identity()) return;
-  if (go.GetComponent<Canvas>() && !go.GetComponent<RectTransform>()) return;  // a root canvas is the screen
+  const Transform* parent = t.parent();
+  bool rootCanvas = go.GetComponent<Canvas>() && !(parent && parent->gameObject().GetComponentInParent<Canvas>(true));
+  if (rootCanvas) return;  // a root canvas is the screen, wherever its object stands
   // The turn about the screen's axis: where the element's right points.
   Vector3 right = q * Vector3(1, 0, 0);
   float angle = std::atan2(right.y, right.x);

@@ -5,6 +5,8 @@
 #include "engine/platform/player_prefs.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
+#include "engine/ui/font.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/ui.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
@@ -20,6 +22,9 @@
 
 #include <SDL.h>
 
+#include <array>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <stdexcept>
 
@@ -113,15 +118,57 @@ TEST_F(Windowed, AClickOnTheWindowRunsTheButtonsOperation) {
   EXPECT_TRUE(GameObject::Find("GunSelection")->GetComponent<Canvas>()->enabled());
 }
 
+// A square turned by 45 degrees draws as a diamond about its pivot: its corners' pixels are left to the
+// background, and the diamond's tips reach past the unturned square; a child turns with it.
+TEST_F(Windowed, AnElementDrawsTurnedAndScaledByItsTransform) {
+  std::filesystem::path scene = data.path() / "turned.json";
+  std::ofstream(scene) << R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "fields": {"backgroundColor": [0, 0, 0, 1]}}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Square", "rotation": [0, 0, 45], "scale": [1.2, 1.2, 1], "components": [
+        {"type": "RectTransform", "fields": {"sizeDelta": [200, 200]}}, {"type": "Image", "fields": {"color": [1, 0, 0, 1]}}],
+       "children": [{"name": "Dot", "components": [
+         {"type": "RectTransform", "fields": {"sizeDelta": [20, 20], "anchoredPosition": [80, 0]}},
+         {"type": "Image", "fields": {"color": [0, 1, 0, 1]}}]}]}]}]})";
+  Load(scene.string());
+  Frames(2);
+  Texture2D shot = ScreenCapture::CaptureScreenshotAsTexture();
+  ASSERT_GT(shot.width, 0);
+  auto at = [&](float dx, float dy) {
+    const std::uint8_t* p = shot.at(shot.width / 2 + static_cast<int>(dx), shot.height / 2 + static_cast<int>(dy));
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  float half = 100 * GameObject::Find("Canvas")->GetComponent<Canvas>()->scaleFactor() * 1.2f;  // half its side
+  EXPECT_EQ(at(0, 0)[0], 255);
+  EXPECT_LT(at(half * 0.95f, half * 0.95f)[0], 40);  // a corner of the unturned square: background
+  EXPECT_GT(at(half * 1.3f, 0)[0], 200);             // a tip of the diamond, past the unturned square's side
+  // The dot stands 80 units right of the square's centre: turned, up and to the right.
+  float along = half * 0.8f * 0.7071f;
+  std::array<int, 3> dot = at(along, along);
+  EXPECT_GT(dot[1], 200) << "the child turns with its parent";
+}
+
+// What the user interface draws later lies on top: canvases by sorting order, then hierarchy order.
+using DrawOrder = std::pair<int, int>;
+
+struct OnShow {
+  std::string name;
+  Rect rect;
+  DrawOrder order;
+};
+
 // Every button on show (on a visible canvas and not covered by a panel over it), with its rectangle on the screen.
-std::vector<std::pair<std::string, Rect>> ButtonsOnShow() {
-  std::vector<std::pair<std::string, Rect>> out;
+std::vector<OnShow> ButtonsOnShow() {
+  std::vector<OnShow> out;
+  int index = 0;
   World::Current().FindFirst([&](GameObject& go) {
+    ++index;
     const Button* b = go.GetComponent<Button>();
-    if (!b || !go.activeInHierarchy() || !UI::VisibleCanvas(go)) return false;
+    const Canvas* canvas = UI::VisibleCanvas(go);
+    if (!b || !go.activeInHierarchy() || !canvas) return false;
     Rect r = RectTransform::ScreenRectOf(go);
     const Graphic* hit = UI::Raycast(r.center());
-    if (hit && hit->GetComponentInParent<Button>() == b) out.emplace_back(go.name, r);
+    if (hit && hit->GetComponentInParent<Button>() == b) out.push_back({go.name, r, {canvas->sortingOrder, index}});
     return false;
   });
   return out;
@@ -131,12 +178,54 @@ bool Overlap(const Rect& a, const Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
+// Where the words of every text on show that is not part of a button are drawn: the box round their glyphs.
+std::vector<OnShow> WordsOnShow(const Font& font) {
+  std::vector<OnShow> out;
+  std::vector<Font::Quad> quads;
+  int index = 0;
+  World::Current().FindFirst([&](GameObject& go) {
+    ++index;
+    const Text* t = go.GetComponent<Text>();
+    const Canvas* canvas = UI::VisibleCanvas(go);
+    if (!t || !t->isActiveAndEnabled() || t->text.empty() || !canvas || go.GetComponentInParent<Button>())
+      return false;
+    float scale = 1;
+    Rect r = RectTransform::ScreenRectOf(go, &scale);
+    font.Layout(t->text, static_cast<float>(t->fontSize) * scale, r, t->alignment, quads);
+    if (quads.empty()) return false;
+    Rect box = quads.front().rect;
+    for (const Font::Quad& q : quads) {
+      float x1 = std::max(box.x + box.width, q.rect.x + q.rect.width), y1 = std::max(box.y + box.height, q.rect.y + q.rect.height);
+      box.x = std::min(box.x, q.rect.x), box.y = std::min(box.y, q.rect.y);
+      box.width = x1 - box.x, box.height = y1 - box.y;
+    }
+    // Covered by a panel drawn over it: not on show.
+    const Graphic* hit = UI::Raycast(box.center());
+    if (!hit || UI::VisibleCanvas(hit->gameObject()) == canvas) out.push_back({t->text, box, {canvas->sortingOrder, index}});
+    return false;
+  });
+  return out;
+}
+
 // The menus and the level at 16:9, 20:9 and 1:1 in the window: each screen is shot at the window's size, and no
 // two buttons on show overlap each other or the ad banner.
 TEST_F(Windowed, EveryScreenKeepsItsButtonsApartFromSquareToPhoneShapes) {
   struct Shape {
     int width, height;
   };
+  // The ad stand-in's events (the banner loading) move on with the platform's frames.
+  engine.AddSystem(&platform);
+  struct Remove {
+    Engine& engine;
+    Platform& platform;
+    ~Remove() { engine.RemoveSystem(&platform); }
+  } remove{engine, platform};
+  bool bannerSeen = false;
+  Font font;
+  std::string fontError;
+  ASSERT_TRUE(font.Load(platform.settings().GetString("ui.fontPath", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                        fontError))
+      << fontError;
   auto expectApart = [&](const std::string& screen) {
     SCOPED_TRACE(screen);
     Frames(2);
@@ -153,15 +242,18 @@ TEST_F(Windowed, EveryScreenKeepsItsButtonsApartFromSquareToPhoneShapes) {
     ads::AdService::Current()->Overlays(Screen::width(), Screen::height(), overlays);
     auto buttons = ButtonsOnShow();
     ASSERT_FALSE(buttons.empty());
+    // No words (a price, a title) hide under a button drawn over them.
+    for (const OnShow& words : WordsOnShow(font))
+      for (const OnShow& b : buttons)
+        EXPECT_FALSE(Overlap(words.rect, b.rect) && b.order > words.order) << "'" << words.name << "' lies under " << b.name;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
       for (std::size_t j = i + 1; j < buttons.size(); ++j)
-        EXPECT_FALSE(Overlap(buttons[i].second, buttons[j].second))
-            << buttons[i].first << " overlaps " << buttons[j].first;
+        EXPECT_FALSE(Overlap(buttons[i].rect, buttons[j].rect)) << buttons[i].name << " overlaps " << buttons[j].name;
       for (const ads::Overlay& o : overlays)
-        if (o.kind == ads::Overlay::Kind::Banner)
-          EXPECT_FALSE(Overlap(buttons[i].second, {static_cast<float>(o.x), static_cast<float>(Screen::height() - o.y - o.height),
+        if (o.kind == ads::Overlay::Kind::Banner && (bannerSeen = true))
+          EXPECT_FALSE(Overlap(buttons[i].rect, {static_cast<float>(o.x), static_cast<float>(Screen::height() - o.y - o.height),
                                                    static_cast<float>(o.width), static_cast<float>(o.height)}))
-              << buttons[i].first << " lies under the banner";
+              << buttons[i].name << " lies under the banner";
     }
   };
   auto click = [&](std::string_view root, std::string_view path) {
@@ -193,6 +285,7 @@ TEST_F(Windowed, EveryScreenKeepsItsButtonsApartFromSquareToPhoneShapes) {
     Object("HUD", "Instructions/Window/OK").SetActive(true);  // without waiting for the typing
     click("HUD", "Instructions/Window/OK");
     expectApart("level_" + shape);
+    EXPECT_TRUE(bannerSeen) << "the menus' banner never showed";
     click("HUD", "Pause");
     expectApart("pause_" + shape);
     Load("level_end");
