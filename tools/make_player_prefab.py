@@ -347,7 +347,7 @@ def combat_hud():
         touch_button("Reload", "R", "Reload", (1, 0), (-250, 190), 84),
         touch_button("Jump", "JUMP", "Jump", (1, 0), (-90, 250), 100),
         touch_button("Crouch", "CROUCH", "Crouch", (1, 0), (-380, 60), 90),
-        ui("GunChange", rect((1, 1), size=(150, 70), pos=(-95, -345)), image(BUTTON, hits=True),
+        ui("GunChange", rect((0, 0), size=(150, 56), pos=(40, 380)), image(BUTTON, hits=True),
            {"type": "Button", "fields": {"onClick": [{"target": HOLDER, "type": "PlayerWeapons", "method": "gun_change"}]}},
            children=[ui("Label", stretch(), label("GUN", 26)),
                      ui("img_plus", rect((0, 0.5), (0, 0.5), (30, 30), (8, 0)), image(GOLD, "ui/plus.png"))]),
