@@ -57,7 +57,8 @@ std::unique_ptr<FrontEnd> FrontEnd::Open(Engine& engine, const Settings& setting
   f->overlay_ = settings.GetBool("window.frameOverlay", false);
   std::string bindingsFile = Assets::PathOf(settings.GetString("input.bindingsFile", kDefaultBindings));
   std::string error;
-  if (!f->bindings_.LoadFile(bindingsFile, error)) Log::Errorf("input bindings: {}; devices drive nothing", error);
+  if (!f->bindings_.LoadFileOrShipped(bindingsFile, Assets::PathOf(kDefaultBindings), error))
+    Log::Errorf("input bindings: {}; using the shipped bindings", error);
   Log::Infof("window {}x{} on {}", f->window_->width(), f->window_->height(), f->window_->description());
   return f;
 }

@@ -74,7 +74,7 @@ TEST_F(ConsoleTest, ReferencesReachObjectsComponentsFieldsAndClassWideValues) {
   EXPECT_EQ(Value("get \"Enemy\"/Target.friends[0].name"), "NPC Manager");
   EXPECT_EQ(Value("get \"Enemy\"/Target.friends.count"), 1);
   EXPECT_EQ(Value("get \"Nobody\".exists"), false);
-  EXPECT_EQ(Value("get \"Nobody\".position"), nullptr);
+  EXPECT_EQ(KindOf("get \"Nobody\".position"), ConsoleReply::Kind::Malformed);  // only .exists reads past it
 }
 
 TEST_F(ConsoleTest, BadWordsAreMalformedAndFailedExpectsAreFailures) {
