@@ -53,14 +53,18 @@ bool Settings::MergeFile(const fs::path& file) {
     Log::Errorf("settings: {}", text.error);
     return false;
   }
+  return MergeText(text.value, file.string());
+}
+
+bool Settings::MergeText(std::string_view text, std::string_view name) {
   json layer;
   // The error gives the position only: the parser's own text near the fault may be a secret.
-  if (std::string error; !ParseJsonText(text.value, layer, error, {.comments = true})) {
-    Log::Errorf("settings: {} is not valid JSON ({}); skipped", file.string(), error);
+  if (std::string error; !ParseJsonText(text, layer, error, {.comments = true})) {
+    Log::Errorf("settings: {} is not valid JSON ({}); skipped", name, error);
     return false;
   }
   if (!layer.is_object()) {
-    Log::Errorf("settings: {} holds a {} instead of an object; skipped", file.string(), layer.type_name());
+    Log::Errorf("settings: {} holds a {} instead of an object; skipped", name, layer.type_name());
     return false;
   }
   DeepMerge(root_, layer);

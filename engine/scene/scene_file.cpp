@@ -7,6 +7,7 @@
 #include "engine/scene/world.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 
 namespace zs {
@@ -119,7 +120,7 @@ class Builder {
       go.tag = obj["tag"].get<std::string>();
     }
     if (obj.contains("layer")) {
-      if (!obj["layer"].is_number_integer() || obj["layer"].get<int>() < 0 || obj["layer"].get<int>() > 31)
+      if (!obj["layer"].is_number_integer() || obj["layer"].get<std::int64_t>() < 0 || obj["layer"].get<std::int64_t>() > 31)
         return Fail(path, "\"layer\" must be a number from 0 to 31");
       go.set_layer(obj["layer"].get<int>());
     }

@@ -1,5 +1,6 @@
 #include "engine/window/input_bindings.h"
 
+#include "engine/core/bounded_input.h"
 #include "engine/run/controls.h"
 #include "engine/scene/scene_file.h"
 
@@ -66,7 +67,7 @@ bool InputBindings::Load(const Json& doc, std::string& error) {
           return fail("axes." + name + ": each part needs a \"source\" string");
         float scale = 1;
         if (part.contains("scale")) {
-          if (!part["scale"].is_number()) return fail("axes." + name + ": scale is not a number");
+          if (!IsFloat32(part["scale"])) return fail("axes." + name + ": scale is not a number in the range of a float");
           scale = part["scale"].get<float>();
         }
         a.parts.push_back({next.SourceIndex(part["source"].get<std::string>(), next.motion_), scale});
