@@ -2,6 +2,7 @@
 
 #include "engine/core/bounded_input.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zs {
@@ -18,8 +19,7 @@ std::size_t ValueEnd(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == '"') {
-      for (++i; i < text.size() && text[i] != '"'; ++i)
-        if (text[i] == '\\') ++i;
+      i = ClosingQuote(text, i);
       if (depth == 0) return std::min(i + 1, text.size());
     } else if (c == '[' || c == '{') {
       ++depth;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -25,8 +26,7 @@ bool NestingWithin(std::string_view text, int maxDepth, bool comments) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == '"') {
-      for (++i; i < text.size() && text[i] != '"'; ++i)
-        if (text[i] == '\\') ++i;
+      i = ClosingQuote(text, i);
     } else if (comments && c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
       while (i < text.size() && text[i] != '\n') ++i;
     } else if (comments && c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
@@ -105,6 +105,13 @@ bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& erro
     error = Describe(e);
     return false;
   }
+}
+
+std::size_t ClosingQuote(std::string_view text, std::size_t quote) {
+  std::size_t i = quote + 1;
+  for (; i < text.size() && text[i] != '"'; ++i)
+    if (text[i] == '\\') ++i;
+  return std::min(i, text.size());
 }
 
 bool IsInt32(const nlohmann::json& value) {

@@ -31,6 +31,9 @@ struct JsonReadOptions {
 // and the fault, but never quotes the text (it may hold a secret).
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& error, JsonReadOptions options = {});
 
+// The index of the quote that closes the JSON string opening at `quote` (text.size() when none does).
+std::size_t ClosingQuote(std::string_view text, std::size_t quote);
+
 bool IsValidUtf8(std::string_view text);
 
 // A JSON whole number that fits a 32-bit signed integer.
