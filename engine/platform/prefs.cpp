@@ -123,7 +123,7 @@ bool PrefStore::Open(const std::string& path) {
   bool inUse = false;
   std::string why = OpenFile(path, inUse);
   if (why.empty()) return true;
-  if (!inUse) {
+  if (!inUse && Exists(path)) {  // with no file there is nothing to set aside (its folder cannot be made)
     std::string moved = MoveAside(path);
     if (!moved.empty()) {
       Log::Errorf("prefs: store {} {}; moved it to {} and starting empty", path, why, moved);
