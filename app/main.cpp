@@ -7,6 +7,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/openal_backend.h"
 #include "engine/automation/console.h"
+#include "engine/core/bounded_input.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/nav/nav_system.h"
@@ -22,9 +23,9 @@
 #include <chrono>
 #include <cstdlib>
 
-#include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -115,11 +116,12 @@ int Run(const Options& o) {
   zs::Console console(engine, o.frameDt);
   int code = 0;
   if (!o.script.empty()) {
-    std::ifstream in(o.script);
-    if (!in) {
-      zs::Log::Errorf("cannot read the script {}", o.script);
+    std::string text, readError;
+    if (!zs::ReadBoundedFile(o.script, text, readError)) {
+      zs::Log::Errorf("cannot read the script: {}", readError);
       return 2;
     }
+    std::istringstream in(text);
     code = console.RunScript(in, std::cout);
   } else if (o.console) {
     code = console.RunInteractive(std::cin, std::cout);
@@ -163,5 +165,11 @@ int main(int argc, char** argv) {
     std::cerr << "zshooter: " << problem << "\nRun with --help for the options.\n";
     return kUsageError;
   }
-  return Run(o);
+  // Nothing that goes wrong below may end the program without saying what.
+  try {
+    return Run(o);
+  } catch (const std::exception& e) {
+    zs::Log::Errorf("zshooter stopped: {}", e.what());
+    return 2;
+  }
 }

@@ -1,5 +1,6 @@
 #include "engine/anim/particle_system.h"
 
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 
@@ -62,6 +63,11 @@ void ParticleSystem::Begin() {
 }
 
 void ParticleSystem::Reserve() {
+  if (maxParticles > kMaxParticlesLimit) {
+    Log::Errorf("particles: '{}' asks for {} particles; keeping {}", gameObject().name, maxParticles,
+                kMaxParticlesLimit);
+    maxParticles = kMaxParticlesLimit;
+  }
   auto capacity = static_cast<std::size_t>(std::max(0, maxParticles));
   if (particles_.size() == capacity) return;
   if (static_cast<std::size_t>(count_) > capacity) {  // keep the newest

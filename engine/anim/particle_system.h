@@ -54,7 +54,8 @@ class ParticleSystem final : public Component {
   float startSize = 1;
   Color startColor = Color::white();
   float gravityModifier = 0;  // times the standard gravity, 9.81 m/s² down
-  int maxParticles = 1000;
+  static constexpr int kMaxParticlesLimit = 100000;
+  int maxParticles = 1000;  // at most kMaxParticlesLimit (a larger value is lowered, logged)
   float emissionRate = 10;    // particles per second while playing
   ParticleSystemSimulationSpace simulationSpace = ParticleSystemSimulationSpace::Local;
   ParticleSystemShape shape = ParticleSystemShape::Cone;

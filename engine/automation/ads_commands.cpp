@@ -8,18 +8,15 @@ namespace zs {
 namespace {
 
 constexpr const char* kUsage =
-    "ads fill on|off | ads fail MESSAGE | ads latency SECONDS | ads length SECONDS | ads watch full|close | "
+    "ads fill on|off | ads fail MESSAGE | ads latency SECONDS | ads length SECONDS (0 to 3600) | ads watch full|close | "
     "ads click | ads state";
 
+// Seconds of the stand-in's timing: 0 to an hour.
 bool ReadSeconds(std::string_view word, double& out) {
-  try {
-    Json j = Json::parse(word);
-    if (!j.is_number() || j.get<double>() < 0) return false;
-    out = j.get<double>();
-    return true;
-  } catch (const Json::parse_error&) {
-    return false;
-  }
+  double s;
+  if (!ParseNumberArg(word, s) || s < 0 || s > 3600) return false;
+  out = s;
+  return true;
 }
 
 Json State(ads::AdService& svc) {
@@ -50,14 +47,8 @@ ConsoleReply Ads(std::string_view rest) {
     b.fill = rest == "on";
     if (b.fill) b.failMessage.clear();
   } else if (verb == "fail" && !rest.empty()) {
-    std::string message(rest);
-    if (message.size() >= 2 && message.front() == '"') {
-      try {
-        message = Json::parse(rest).get<std::string>();
-      } catch (const std::exception&) {
-        return ConsoleReply::Bad("ads fail MESSAGE: the quoted message is not readable");
-      }
-    }
+    std::string message;
+    if (!ParseTextArg(rest, message)) return ConsoleReply::Bad("ads fail MESSAGE: the quoted message is not readable");
     b.failMessage = message;
   } else if (verb == "latency" && ReadSeconds(rest, b.latencySeconds)) {
   } else if (verb == "length" && ReadSeconds(rest, b.lengthSeconds)) {

@@ -5,6 +5,7 @@
 // (load, frames, wait, until); every other command acts between frames.
 // The command list is in the README.
 
+#include "engine/automation/console_args.h"
 #include "engine/core/log.h"
 #include "engine/run/engine.h"
 
@@ -42,24 +43,22 @@ class Console {
   // Runs a script; prints only `print` output and the first failure. Returns the exit code.
   int RunScript(std::istream& in, std::ostream& out);
 
-  // Later modules add commands ("screenshot", "ads", ...).
+  // Each group of commands adds itself (frame_commands.cpp, object_commands.cpp, ...).
   void AddCommand(std::string name, Handler handler) { commands_[std::move(name)] = std::move(handler); }
 
   Engine& engine() { return engine_; }
   float frameSeconds() const { return frameSeconds_; }
   void AdvanceFrames(long long n);
   std::ostream* printTo = nullptr;  // where `print` writes in script mode
+  LogCapture& log() { return log_; }
 
  private:
-  void AddBuiltins();
   Engine& engine_;
   float frameSeconds_;
   std::map<std::string, Handler, std::less<>> commands_;
   LogCapture log_;
 };
 
-// Splits off the first word: up to the first space outside double quotes.
-std::string_view NextWord(std::string_view& rest);
 // Compares with the console's rules: numbers within 1e-4, lists element by element.
 bool CompareValues(const Json& actual, std::string_view op, const Json& expected, std::string& error);
 

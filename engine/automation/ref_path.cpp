@@ -6,7 +6,10 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <vector>
 
@@ -14,6 +17,11 @@ namespace zs {
 namespace {
 
 bool IsIdent(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+bool ParseIndex(std::string_view digits, std::size_t& out) {
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+  return ec == std::errc() && end == digits.data() + digits.size();
+}
 
 class Parser {
  public:
@@ -40,12 +48,11 @@ class Parser {
     }
     return eat('"');
   }
+  // Digits that fit an index; false for none, or for a number past any index.
   bool number(std::size_t& out) {
     std::size_t b = i_;
     while (!done() && std::isdigit(static_cast<unsigned char>(s_[i_]))) ++i_;
-    if (b == i_) return false;
-    out = std::stoul(std::string(s_.substr(b, i_ - b)));
-    return true;
+    return b != i_ && ParseIndex(s_.substr(b, i_ - b), out);
   }
 
  private:
@@ -80,19 +87,21 @@ bool MatchByType(std::string_view typeName, std::vector<GameObject*>& out, std::
 void SetObject(RefTarget& t, GameObject* go) {
   t = RefTarget{};
   t.object = go;
-  t.missing = go == nullptr;
+  t.missing = go ? RefTarget::Missing::No : RefTarget::Missing::Object;
 }
 
 void SetComponent(RefTarget& t, Component* c) {
   t = RefTarget{};
   t.component = c;
-  t.missing = c == nullptr;
+  t.missing = c ? RefTarget::Missing::No : RefTarget::Missing::Component;
 }
 
-void SetValue(RefTarget& t, Json v, std::function<bool(const Json&, ReadContext&)> assign = {}) {
+void SetValue(RefTarget& t, Json v, std::function<bool(const Json&, ReadContext&)> assign = {},
+              std::function<Json()> reread = {}) {
   t = RefTarget{};
   t.value = std::move(v);
   t.assign = std::move(assign);
+  t.reread = std::move(reread);
 }
 
 // A cursor that holds a reference continues at what it refers to.
@@ -108,6 +117,11 @@ void SetCursor(RefTarget& t, Cursor c) {
     else
       SetObject(t, nullptr);
     t.assign = assign;
+    t.reread = [keep] {
+      Json j;
+      keep.type->toJson(keep.data, j);
+      return j;
+    };
     return;
   }
   t = RefTarget{};
@@ -115,17 +129,32 @@ void SetCursor(RefTarget& t, Cursor c) {
   t.assign = [c](const Json& v, ReadContext& ctx) { return c.type->fromJson(c.data, v, ctx); };
 }
 
-// A value read through a getter and written through `apply`.
-template <class T, class Apply>
-void SetProperty(RefTarget& t, const T& current, Apply apply) {
-  Json j;
-  Codec<T>::ToJson(current, j);
-  SetValue(t, std::move(j), [apply](const Json& v, ReadContext& c) {
-    T value{};
-    if (!Codec<T>::FromJson(value, v, c)) return false;
-    apply(value);
+// A value read through `get` and written through `apply`, which may refuse
+// it (false, with the context's error set).
+template <class Get, class Apply>
+void SetProperty(RefTarget& t, Get get, Apply apply) {
+  using T = std::decay_t<decltype(get())>;
+  auto read = [get] {
+    Json j;
+    Codec<T>::ToJson(get(), j);
+    return j;
+  };
+  SetValue(
+      t, read(),
+      [apply](const Json& v, ReadContext& c) {
+        T value{};
+        return Codec<T>::FromJson(value, v, c) && apply(value, c);
+      },
+      read);
+}
+
+// Writes that take any value of their type.
+template <class F>
+auto Always(F f) {
+  return [f](const auto& v, ReadContext&) {
+    f(v);
     return true;
-  });
+  };
 }
 
 bool ObjectStep(RefTarget& t, const std::string& step, Parser& p, std::string& error) {
@@ -134,35 +163,35 @@ bool ObjectStep(RefTarget& t, const std::string& step, Parser& p, std::string& e
     SetValue(t, go != nullptr);
     return true;
   }
-  if (!go) {
-    // Steps past a missing object read as null; the word itself must still be valid.
-    if (step == "child") {
-      std::size_t i;
-      if (!p.eat('[') || !p.number(i) || !p.eat(']')) return error = "expected child[I]", false;
-    }
-    SetObject(t, nullptr);
-    return true;
-  }
+  if (!go) return error = "no object to take '" + step + "' of", false;
   if (step == "name") {
-    SetProperty(t, go->name, [go](const std::string& v) { go->name = v; });
+    SetProperty(t, [go] { return go->name; }, Always([go](const std::string& v) { go->name = v; }));
   } else if (step == "active") {
-    SetProperty(t, go->activeSelf(), [go](bool v) { go->SetActive(v); });
+    SetProperty(t, [go] { return go->activeSelf(); }, Always([go](bool v) { go->SetActive(v); }));
   } else if (step == "activeInHierarchy") {
     SetValue(t, go->activeInHierarchy());
   } else if (step == "tag") {
-    SetProperty(t, go->tag, [go](const std::string& v) { go->tag = v; });
+    SetProperty(t, [go] { return go->tag; }, Always([go](const std::string& v) { go->tag = v; }));
   } else if (step == "layer") {
-    SetProperty(t, go->layer(), [go](int v) { go->set_layer(v); });
+    SetProperty(t, [go] { return go->layer(); }, [go](int v, ReadContext& c) {
+      if (v < 0 || v > 31) return c.Fail("a layer is 0 to 31, not " + std::to_string(v));
+      go->set_layer(v);
+      return true;
+    });
   } else if (step == "position") {
-    SetProperty(t, go->transform().position(), [go](Vector3 v) { go->transform().set_position(v); });
+    SetProperty(t, [go] { return go->transform().position(); },
+                Always([go](Vector3 v) { go->transform().set_position(v); }));
   } else if (step == "eulerAngles") {
-    SetProperty(t, go->transform().eulerAngles(), [go](Vector3 v) { go->transform().set_eulerAngles(v); });
+    SetProperty(t, [go] { return go->transform().eulerAngles(); },
+                Always([go](Vector3 v) { go->transform().set_eulerAngles(v); }));
   } else if (step == "childCount") {
     SetValue(t, go->transform().childCount());
   } else if (step == "child") {
     std::size_t i;
     if (!p.eat('[') || !p.number(i) || !p.eat(']')) return error = "expected child[I]", false;
-    Transform* c = go->transform().GetChild(static_cast<int>(i));
+    Transform* c = i < static_cast<std::size_t>(go->transform().childCount())
+                       ? go->transform().GetChild(static_cast<int>(i))
+                       : nullptr;
     SetObject(t, c ? &c->gameObject() : nullptr);
   } else if (step == "parent") {
     Transform* par = go->transform().parent();
@@ -176,12 +205,9 @@ bool ObjectStep(RefTarget& t, const std::string& step, Parser& p, std::string& e
 
 bool ComponentStep(RefTarget& t, const std::string& step, bool last, bool forCall, std::string& error) {
   Component* c = t.component;
-  if (!c) {
-    SetObject(t, nullptr);
-    return true;
-  }
+  if (!c) return error = "no component to take '" + step + "' of", false;
   if (step == "enabled") {
-    SetProperty(t, c->enabled(), [c](bool v) { c->set_enabled(v); });
+    SetProperty(t, [c] { return c->enabled(); }, Always([c](bool v) { c->set_enabled(v); }));
     return true;
   }
   if (step == "gameObject") {
@@ -204,11 +230,14 @@ bool ComponentStep(RefTarget& t, const std::string& step, bool last, bool forCal
   if (f->address) {
     SetCursor(t, Cursor{f->address(*c), f->type});
   } else {
-    Json v = f->get ? f->get(*c) : Json();
+    auto getter = f->get;
     auto setter = f->set;
-    SetValue(t, v, setter ? std::function<bool(const Json&, ReadContext&)>(
-                                [c, setter](const Json& j, ReadContext& ctx) { return setter(*c, j, ctx); })
-                          : std::function<bool(const Json&, ReadContext&)>{});
+    auto read = [c, getter] { return getter ? getter(*c) : Json(); };
+    SetValue(t, read(),
+             setter ? std::function<bool(const Json&, ReadContext&)>(
+                          [c, setter](const Json& j, ReadContext& ctx) { return setter(*c, j, ctx); })
+                    : std::function<bool(const Json&, ReadContext&)>{},
+             read);
   }
   return true;
 }
@@ -264,7 +293,7 @@ bool IndexStep(RefTarget& t, std::size_t i, std::string& error) {
     SetValue(t, i < t.value->size() ? (*t.value)[i] : Json());
     return true;
   }
-  if (t.missing) return true;
+  if (t.missing != RefTarget::Missing::No) return error = "nothing to index", false;
   error = "only lists can be indexed";
   return false;
 }
@@ -300,9 +329,20 @@ bool Root(Parser& p, RefTarget& t, std::string& error) {
     } else if (word == "time") {
       SetValue(t, ts.time);
     } else if (word == "timeScale") {
-      SetProperty(t, ts.timeScale, [](float v) { Time::set_timeScale(v); });
+      SetProperty(t, [&ts] { return ts.timeScale; }, [](float v, ReadContext& c) {
+        if (!(v >= 0 && v <= Time::kMaxTimeScale))
+          return c.Fail(fmt::format("timeScale is 0 to {}, not {}", Time::kMaxTimeScale, v));
+        Time::set_timeScale(v);
+        return true;
+      });
     } else if (word == "fixedDeltaTime") {
-      SetProperty(t, ts.fixedDeltaTime, [](float v) { Time::set_fixedDeltaTime(v); });
+      SetProperty(t, [&ts] { return ts.fixedDeltaTime; }, [](float v, ReadContext& c) {
+        if (!(v >= Time::kMinFixedDeltaTime && v <= Time::kMaxFixedDeltaTime))
+          return c.Fail(fmt::format("fixedDeltaTime is {} to {} s, not {}", Time::kMinFixedDeltaTime,
+                                    Time::kMaxFixedDeltaTime, v));
+        Time::set_fixedDeltaTime(v);
+        return true;
+      });
     } else if (word == "realtime") {
       SetValue(t, ts.realtimeSinceStartup);
     } else if (word == "frame") {
@@ -319,7 +359,7 @@ bool Root(Parser& p, RefTarget& t, std::string& error) {
   }
   if (!isObject) return true;
   std::size_t n = 0;
-  if (p.eat('#') && !p.number(n)) return error = "expected a number after #", false;
+  if (p.eat('#') && !p.number(n)) return error = "expected an index after #", false;
   SetObject(t, n < matches.size() ? matches[n] : nullptr);
   return true;
 }
@@ -327,6 +367,7 @@ bool Root(Parser& p, RefTarget& t, std::string& error) {
 }  // namespace
 
 Json RefTarget::ToJson() const {
+  if (reread) return reread();
   if (value) return *value;
   if (data) {
     Json j;
@@ -338,7 +379,9 @@ Json RefTarget::ToJson() const {
   return nullptr;
 }
 
-bool EvaluateRef(std::string_view ref, RefTarget& out, std::string& error, bool forCall) {
+namespace {
+
+bool Evaluate(std::string_view ref, RefTarget& out, std::string& error, bool forCall) {
   Parser p(ref);
   out = RefTarget{};
   if (!Root(p, out, error)) return false;
@@ -348,16 +391,17 @@ bool EvaluateRef(std::string_view ref, RefTarget& out, std::string& error, bool 
       const TypeInfo* type = TypeRegistry::Find(typeName);
       if (!type) return error = "unknown component type '" + typeName + "'", false;
       GameObject* go = out.object ? out.object : (out.component ? &out.component->gameObject() : nullptr);
-      if (!go && !out.missing) return error = "only objects and components have components", false;
-      SetComponent(out, go ? go->GetComponent(*type) : nullptr);
+      if (!go && out.missing != RefTarget::Missing::No) return error = "no object to take /" + typeName + " of", false;
+      if (!go) return error = "only objects and components have components", false;
+      SetComponent(out, go->GetComponent(*type));
     } else if (p.eat('.')) {
       std::string step = p.ident();
       if (step.empty()) return error = "expected a name after '.'", false;
       bool last = p.done();
       bool ok;
-      if (out.object || (out.missing && !out.component))
+      if (out.object || out.missingObject())
         ok = ObjectStep(out, step, p, error);
-      else if (out.component)
+      else if (out.component || out.missingComponent())
         ok = ComponentStep(out, step, last, forCall, error);
       else
         ok = ValueStep(out, step, error);
@@ -373,6 +417,14 @@ bool EvaluateRef(std::string_view ref, RefTarget& out, std::string& error, bool 
   return true;
 }
 
+}  // namespace
+
+bool EvaluateRef(std::string_view ref, RefTarget& out, std::string& error, bool forCall) {
+  if (Evaluate(ref, out, error, forCall)) return true;
+  error = std::string(ref) + ": " + (error.empty() ? "bad reference" : error);
+  return false;
+}
+
 GameObject* ResolveObjectRef(std::string_view ref, std::string& error) {
   std::vector<GameObject*> matches;
   std::string_view base = ref;
@@ -381,7 +433,10 @@ GameObject* ResolveObjectRef(std::string_view ref, std::string& error) {
                                     std::all_of(ref.begin() + static_cast<long>(hash) + 1, ref.end(),
                                                 [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
     base = ref.substr(0, hash);
-    n = std::stoul(std::string(ref.substr(hash + 1)));
+    if (!ParseIndex(ref.substr(hash + 1), n)) {
+      error = "no object " + std::string(ref);
+      return nullptr;
+    }
   }
   if (base.starts_with('@')) {
     if (!MatchByType(base.substr(1), matches, error)) return nullptr;

@@ -25,15 +25,23 @@ struct RefTarget {
   Component* component = nullptr;
   Cursor data;
   std::optional<Json> value;
-  bool missing = false;  // an object that does not exist (reads as null)
+  // An object or component that does not exist: it reads as null, and only
+  // `.exists` may step past a missing object.
+  enum class Missing { No, Object, Component };
+  Missing missing = Missing::No;
   std::function<bool(const Json&, ReadContext&)> assign;
+  // Reads the current value again (after a `set`, the value as stored).
+  std::function<Json()> reread;
   // For `call`: the operation named by the last step, on `component`.
   const OpInfo* op = nullptr;
 
   Json ToJson() const;
+  bool missingObject() const { return missing == Missing::Object; }
+  bool missingComponent() const { return missing == Missing::Component; }
 };
 
-// Errors are "unknown reference" faults: a bad word, an unknown type or field.
+// Errors are "unknown reference" faults: a bad word, an unknown type or field,
+// a step past a missing object. The error is always set on failure.
 bool EvaluateRef(std::string_view ref, RefTarget& out, std::string& error, bool forCall = false);
 
 // Resolves an object reference given as a JSON string ("NPC Manager", "@NPCRegistry", "A/B").

@@ -76,6 +76,10 @@ void SetStderr(bool enabled) { State().toStderr = enabled; }
 
 LogCapture::LogCapture()
     : id_(Log::AddListener([this](LogLevel level, std::string_view text) {
+        if (lines_.size() >= 2 * kMaxLines) {  // drop the older half, in one move
+          lines_.erase(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(kMaxLines));
+          mark_ = mark_ > kMaxLines ? mark_ - kMaxLines : 0;
+        }
         lines_.push_back({level, std::string(text)});
       })) {}
 

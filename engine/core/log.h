@@ -43,9 +43,11 @@ void SetStderr(bool enabled);
 
 }  // namespace Log
 
-// Records the log lines written while it lives; tests and the console read them.
+// Records the log lines written while it lives; tests and the console read
+// them. It keeps the last kMaxLines or more (a long console run must not grow without end).
 class LogCapture {
  public:
+  static constexpr std::size_t kMaxLines = 100000;
   struct Line {
     LogLevel level;
     std::string text;

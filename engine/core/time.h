@@ -41,9 +41,12 @@ inline float timeScale() { return state().timeScale; }
 inline float fixedDeltaTime() { return state().fixedDeltaTime; }
 inline float maximumDeltaTime() { return state().maximumDeltaTime; }
 inline std::int64_t frameCount() { return state().frameCount; }
-// A negative scale is taken as 0.
+inline constexpr float kMaxTimeScale = 100;
+inline constexpr float kMinFixedDeltaTime = 0.0001f;
+inline constexpr float kMaxFixedDeltaTime = 1;
+// Kept within 0 to kMaxTimeScale (a NaN is taken as 1).
 void set_timeScale(float scale);
-// Physics step length, at least 0.0001 s.
+// Physics step length, kept within kMinFixedDeltaTime to kMaxFixedDeltaTime seconds.
 void set_fixedDeltaTime(float seconds);
 }  // namespace Time
 

@@ -25,7 +25,7 @@ std::tm ToTm(const LocalTime& fields) {
 }
 
 bool IsCalendarTime(const LocalTime& f) {
-  if (f.year < 1 || f.year > 9999 || f.month < 1 || f.month > 12 || f.day < 1 || f.hour < 0 || f.hour > 23 ||
+  if (f.year < DeviceClock::kFirstYear || f.year > DeviceClock::kLastYear || f.month < 1 || f.month > 12 || f.day < 1 || f.hour < 0 || f.hour > 23 ||
       f.minute < 0 || f.minute > 59 || f.second < 0 || f.second > 59)
     return false;
   // timegm normalises 30 February to March; a valid date comes back unchanged.
@@ -69,13 +69,19 @@ bool DeviceClock::SetLocal(std::string_view text) {
   return true;
 }
 
-void DeviceClock::Advance(double seconds) {
-  if (!std::isfinite(seconds)) {
-    Log::Errorf("device clock: cannot advance by {} seconds", seconds);
-    return;
+bool DeviceClock::Advance(double seconds) {
+  // The clock counts nanoseconds in 64 bits: it holds kFirstYear to kLastYear (and a day's margin).
+  constexpr double kEarliest = -2208988800.0 - 86400;  // 1900-01-01T00:00:00Z
+  constexpr double kLatest = 7289654400.0 + 86400;     // 2201-01-01T00:00:00Z
+  double now = std::chrono::duration<double>(NowUtc().time_since_epoch()).count();
+  if (!std::isfinite(seconds) || now + seconds < kEarliest || now + seconds > kLatest) {
+    Log::Errorf("device clock: cannot advance by {} seconds (it holds the years {} to {})", seconds, kFirstYear,
+                kLastYear);
+    return false;
   }
   auto step = std::chrono::round<system_clock::duration>(std::chrono::duration<double>(seconds));
   simulated_ = NowUtc() + step;
+  return true;
 }
 
 LocalTime DeviceClock::ToLocal(TimePoint instant) {

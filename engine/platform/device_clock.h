@@ -36,9 +36,14 @@ class DeviceClock {
   // Sets the simulated clock to a local time "YYYY-MM-DDTHH:MM:SS". On
   // malformed text it logs an error, returns false and leaves the clock as it was.
   bool SetLocal(std::string_view text);
+  // The years the clock holds (its nanoseconds fit 64 bits); others are refused.
+  static constexpr int kFirstYear = 1900;
+  static constexpr int kLastYear = 2200;
+
   // Moves the clock on by seconds (may be negative); from the system clock
-  // this starts the simulated one at the current time.
-  void Advance(double seconds);
+  // this starts the simulated one at the current time. False (logged, the
+  // clock unchanged) for a step that is not finite or leaves the years held.
+  bool Advance(double seconds);
   void UseSystemClock() { simulated_.reset(); }
   bool IsSimulated() const { return simulated_.has_value(); }
 

@@ -1,5 +1,7 @@
 #include "engine/platform/files.h"
 
+#include "engine/core/bounded_input.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -44,17 +46,7 @@ void SyncFolder(const fs::path& folder) {
 
 FileResult<std::string> Read(const fs::path& path) {
   FileResult<std::string> result;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {{}, Failure("read", path)};
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) result = {{}, Failure("read", path)};
-    if (n <= 0) break;
-    result.value.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  ReadBoundedFile(path, result.value, result.error);
   return result;
 }
 

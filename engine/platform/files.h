@@ -21,7 +21,8 @@ struct FileResult {
 
 namespace Files {
 
-// The whole file, as bytes (text is bytes too).
+// The whole file, as bytes (text is bytes too): a regular file within the
+// input size limit (engine/core/bounded_input.h).
 FileResult<std::string> Read(const std::filesystem::path& path);
 // Writes a temporary file beside the target, syncs it and renames it over the
 // target, so that readers and crashes see the old file or the new, never a part.

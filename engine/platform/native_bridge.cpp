@@ -28,21 +28,20 @@ std::string Describe(const NativeValue& v) {
 }
 
 // The toast helper of the app's native side: showToast(message, activity, isLong).
-void ShowToast(Bridge& b, const NativeCall& call) {
+void ShowToastCall(const NativeCall& call) {
   const auto* text = call.args.size() == 3 ? std::get_if<std::string>(&call.args[0]) : nullptr;
   const auto* isLong = call.args.size() == 3 ? std::get_if<bool>(&call.args[2]) : nullptr;
   if (!text || !isLong || !std::holds_alternative<NativeObject>(call.args[1])) {
     Log::Errorf("native: {}.showToast takes (text, activity, bool)", call.className);
     return;
   }
-  b.toast = Toast{*text, *isLong, Time::realtimeSinceStartup()};
-  Log::Infof("toast ({}): {}", *isLong ? "long" : "short", *text);
+  zs::native::ShowToast(*text, *isLong);
 }
 
 Bridge& State() {
   static Bridge bridge = [] {
     Bridge b;
-    b.standIns["missing.toastplugin.ToastHelper.showToast"] = [](const NativeCall& c) { ShowToast(State(), c); };
+    b.standIns["missing.toastplugin.ToastHelper.showToast"] = ShowToastCall;
     return b;
   }();
   return bridge;
@@ -65,6 +64,11 @@ NativeObject JavaClass::GetStatic(std::string_view field) const {
   if (name_ == kPlayerClass && field == "currentActivity") return {"android.app.Activity", "currentActivity"};
   Log::Errorf("native: {} has no static field {}", name_, field);
   return {};
+}
+
+void ShowToast(std::string text, bool isLong) {
+  Log::Infof("toast ({}): {}", isLong ? "long" : "short", text);
+  State().toast = Toast{std::move(text), isLong, Time::realtimeSinceStartup()};
 }
 
 const std::vector<NativeCall>& Calls() { return State().calls; }

@@ -52,6 +52,8 @@ inline constexpr std::string_view kPlayerClass = "zs.engine.PlayerActivity";
 
 const std::vector<NativeCall>& Calls();
 void ClearCalls();
+// Shows a toast as the app's toast helper does (the engine's own notices use it).
+void ShowToast(std::string text, bool isLong);
 // The last toast shown, if any (the front end draws it while it lasts).
 const Toast* CurrentToast();
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
+#include "engine/platform/native_bridge.h"
 #include "engine/platform/player_prefs.h"
 
 #include <cassert>
@@ -34,6 +35,11 @@ bool Platform::HasCurrent() { return g_platform != nullptr; }
 void Platform::OnAfterUpdate() {
   web_.Poll();
   ads_.OnAfterUpdate();
+  if (!toldCannotSave_ && !prefs_.saveTrouble().empty()) {
+    toldCannotSave_ = true;  // once a run: the player cannot do anything about it mid-game
+    Log::Errorf("prefs: progress is not being saved: {}", prefs_.saveTrouble());
+    native::ShowToast(kCannotSaveNotice, true);
+  }
 }
 
 void Platform::OnFrameEnd(float unscaledSeconds) {

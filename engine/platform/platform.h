@@ -38,7 +38,11 @@ class Platform : public EngineSystem {
   WebClient& web() { return web_; }
   ads::AdService& ads() { return ads_; }
 
-  // Network transfers and ad events move on after the frame's Updates.
+  // What the player is told, once, when the store cannot save.
+  static constexpr const char* kCannotSaveNotice = "Progress cannot be saved on this device";
+
+  // Network transfers and ad events move on after the frame's Updates;
+  // the player is told once when the store stops saving.
   void OnAfterUpdate() override;
   // A simulated wall clock runs on with the frames.
   void OnFrameEnd(float unscaledSeconds) override;
@@ -51,6 +55,7 @@ class Platform : public EngineSystem {
   WebClient web_;
   ads::AdService ads_;
   Platform* previous_ = nullptr;
+  bool toldCannotSave_ = false;
 };
 
 }  // namespace zs

@@ -24,15 +24,16 @@ void Install(PrefStore* store) {
 }
 
 std::int32_t GetInt(std::string_view key, std::int32_t def) { return Store().GetInt(key, def); }
-void SetInt(std::string_view key, std::int32_t value) { Store().SetInt(key, value); }
+bool SetInt(std::string_view key, std::int32_t value) { return Store().SetInt(key, value); }
 float GetFloat(std::string_view key, float def) { return Store().GetFloat(key, def); }
-void SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
+bool SetFloat(std::string_view key, float value) { return Store().SetFloat(key, value); }
 std::string GetString(std::string_view key, std::string_view def) { return Store().GetString(key, def); }
-void SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+bool SetString(std::string_view key, std::string_view value) { return Store().SetString(key, value); }
+bool SetMany(const std::vector<PrefStore::Write>& writes) { return Store().SetMany(writes); }
 bool HasKey(std::string_view key) { return Store().HasKey(key); }
 const PrefStore::Value* Find(std::string_view key) { return Store().Find(key); }
-void DeleteKey(std::string_view key) { Store().DeleteKey(key); }
-void DeleteAll() { Store().DeleteAll(); }
+bool DeleteKey(std::string_view key) { return Store().DeleteKey(key); }
+bool DeleteAll() { return Store().DeleteAll(); }
 void Save() { Store().Save(); }
 
 }  // namespace zs::PlayerPrefs

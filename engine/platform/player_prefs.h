@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zs::PlayerPrefs {
 
@@ -16,16 +17,19 @@ namespace zs::PlayerPrefs {
 void Install(PrefStore* store);
 
 std::int32_t GetInt(std::string_view key, std::int32_t def = 0);
-void SetInt(std::string_view key, std::int32_t value);
+// Writes return false when the value did not reach the store file (PrefStore::saveTrouble).
+bool SetInt(std::string_view key, std::int32_t value);
 float GetFloat(std::string_view key, float def = 0.0f);
-void SetFloat(std::string_view key, float value);
+bool SetFloat(std::string_view key, float value);
 std::string GetString(std::string_view key, std::string_view def = {});
-void SetString(std::string_view key, std::string_view value);
+bool SetString(std::string_view key, std::string_view value);
+// Several writes in one transaction: all reach the file or none.
+bool SetMany(const std::vector<PrefStore::Write>& writes);
 bool HasKey(std::string_view key);
 // The stored value with its type (the console shows it), or null when missing.
 const PrefStore::Value* Find(std::string_view key);
-void DeleteKey(std::string_view key);
-void DeleteAll();
+bool DeleteKey(std::string_view key);
+bool DeleteAll();
 void Save();
 
 }  // namespace zs::PlayerPrefs

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <limits>
 #include <system_error>
 #include <type_traits>
+#include <unistd.h>
 
 namespace zs {
 namespace {
@@ -66,6 +68,29 @@ std::string UtcStamp() {
   return text;
 }
 
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(path, ec);
+}
+
+// SQLite's URI form of a path: the characters that end or escape a path are percent-encoded.
+std::string FileUri(const std::string& path) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#')
+      uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+    else
+      uri += c;
+  }
+  return uri;
+}
+
+// The store file and its folder (for the log's side files) can be written.
+bool Writable(const std::string& path) {
+  fs::path folder = fs::path(path).parent_path();
+  return ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
 // Renames the store file and its -wal and -shm companions so that the set
 // can still be opened for inspection. Returns the new name, or "" on failure.
 std::string MoveAside(const std::string& path) {
@@ -92,10 +117,13 @@ PrefStore::~PrefStore() { CloseFile(); }
 
 bool PrefStore::Open(const std::string& path) {
   Close();
+  saveTrouble_.clear();
+  // A store that can be read but not written is the player's progress, not damage: never move it aside.
+  if (Exists(path) && !Writable(path)) return OpenReadOnly(path);
   bool inUse = false;
   std::string why = OpenFile(path, inUse);
   if (why.empty()) return true;
-  if (!inUse) {
+  if (!inUse && Exists(path)) {  // with no file there is nothing to set aside (its folder cannot be made)
     std::string moved = MoveAside(path);
     if (!moved.empty()) {
       Log::Errorf("prefs: store {} {}; moved it to {} and starting empty", path, why, moved);
@@ -104,6 +132,33 @@ bool PrefStore::Open(const std::string& path) {
     }
   }
   Log::Errorf("prefs: cannot use store {} ({}); keeping preferences in memory only", path, why);
+  Trouble("the store " + path + " cannot be used");
+  return false;
+}
+
+bool PrefStore::OpenReadOnly(const std::string& path) {
+  // A read-only folder cannot hold the write-ahead log's side files; the
+  // immutable form reads the main file without them (a log left by a crash
+  // is then not read, and is left where it is).
+  for (std::string uri : {FileUri(path) + "?mode=ro", FileUri(path) + "?immutable=1"}) {
+    if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK &&
+        LoadRows()) {
+      CloseFile();
+      Log::Errorf("prefs: store {} is read-only: its {} keys are loaded, but changes will not be saved", path,
+                  values_.size());
+      Trouble("the store " + path + " is read-only");
+      return false;
+    }
+    CloseFile();
+    values_.clear();
+  }
+  Log::Errorf("prefs: cannot read the read-only store {}; keeping preferences in memory only", path);
+  Trouble("the store " + path + " cannot be read");
+  return false;
+}
+
+bool PrefStore::Trouble(std::string why) {
+  if (saveTrouble_.empty()) saveTrouble_ = std::move(why);
   return false;
 }
 
@@ -205,42 +260,82 @@ std::string PrefStore::GetString(std::string_view key, std::string_view def) con
   return Get(key, std::string(def));
 }
 
-void PrefStore::SetInt(std::string_view key, std::int32_t value) { Put(key, value); }
-void PrefStore::SetFloat(std::string_view key, float value) { Put(key, value); }
-void PrefStore::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
+bool PrefStore::SetInt(std::string_view key, std::int32_t value) { return Put(key, value); }
+bool PrefStore::SetFloat(std::string_view key, float value) { return Put(key, value); }
+bool PrefStore::SetString(std::string_view key, std::string_view value) { return Put(key, std::string(value)); }
 
 bool PrefStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
-void PrefStore::Put(std::string_view key, Value value) {
-  if (db_) {
-    BindText(upsert_, 1, key);
-    BindText(upsert_, 2, kKindNames[value.index()]);
-    if (const auto* whole = std::get_if<std::int32_t>(&value)) sqlite3_bind_int(upsert_, 3, *whole);
-    if (const auto* real = std::get_if<float>(&value)) sqlite3_bind_double(upsert_, 3, *real);
-    if (const auto* text = std::get_if<std::string>(&value)) BindText(upsert_, 3, *text);
-    if (std::string error = Step(db_, upsert_); !error.empty())
-      Log::Errorf("prefs: cannot write key \"{}\": {}", key, error);
-  }
-  // The value is visible to later reads even when the file refused it.
+std::string PrefStore::Upsert(std::string_view key, const Value& value) {
+  BindText(upsert_, 1, key);
+  BindText(upsert_, 2, kKindNames[value.index()]);
+  if (const auto* whole = std::get_if<std::int32_t>(&value)) sqlite3_bind_int(upsert_, 3, *whole);
+  if (const auto* real = std::get_if<float>(&value)) sqlite3_bind_double(upsert_, 3, *real);
+  if (const auto* text = std::get_if<std::string>(&value)) BindText(upsert_, 3, *text);
+  return Step(db_, upsert_);
+}
+
+// The value is visible to later reads even when the file refused it.
+void PrefStore::Keep(std::string_view key, Value value) {
   if (auto it = values_.find(key); it != values_.end())
     it->second = std::move(value);
   else
     values_.emplace(std::string(key), std::move(value));
 }
 
-void PrefStore::DeleteKey(std::string_view key) {
+bool PrefStore::Put(std::string_view key, Value value) {
+  bool durable = saveTrouble_.empty();
   if (db_) {
-    BindText(erase_, 1, key);
-    if (std::string error = Step(db_, erase_); !error.empty())
-      Log::Errorf("prefs: cannot delete key \"{}\": {}", key, error);
+    if (std::string error = Upsert(key, value); !error.empty()) {
+      Log::Errorf("prefs: cannot write key \"{}\": {}", key, error);
+      durable = Trouble("cannot write to the store: " + error);
+    }
   }
-  if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+  Keep(key, std::move(value));
+  return durable;
 }
 
-void PrefStore::DeleteAll() {
+bool PrefStore::SetMany(const std::vector<Write>& writes) {
+  bool durable = saveTrouble_.empty();
+  if (db_) {
+    std::string error;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) error = sqlite3_errmsg(db_);
+    for (const Write& w : writes)
+      if (error.empty()) error = Upsert(w.key, w.value);
+    if (error.empty() && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+      error = sqlite3_errmsg(db_);
+    if (!error.empty()) {
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      Log::Errorf("prefs: cannot write {} keys together: {}", writes.size(), error);
+      durable = Trouble("cannot write to the store: " + error);
+    }
+  }
+  for (const Write& w : writes) Keep(w.key, w.value);
+  return durable;
+}
+
+bool PrefStore::DeleteKey(std::string_view key) {
+  bool durable = saveTrouble_.empty();
+  if (db_) {
+    BindText(erase_, 1, key);
+    if (std::string error = Step(db_, erase_); !error.empty()) {
+      Log::Errorf("prefs: cannot delete key \"{}\": {}", key, error);
+      durable = Trouble("cannot write to the store: " + error);
+    }
+  }
+  if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+  return durable;
+}
+
+bool PrefStore::DeleteAll() {
+  bool durable = saveTrouble_.empty();
   if (db_)
-    if (std::string error = Step(db_, eraseAll_); !error.empty()) Log::Errorf("prefs: cannot delete all keys: {}", error);
+    if (std::string error = Step(db_, eraseAll_); !error.empty()) {
+      Log::Errorf("prefs: cannot delete all keys: {}", error);
+      durable = Trouble("cannot write to the store: " + error);
+    }
   values_.clear();
+  return durable;
 }
 
 void PrefStore::Save() {

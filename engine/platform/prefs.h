@@ -9,13 +9,19 @@
 // with a ".corrupt-<time>" suffix, with its -wal and -shm files) and the
 // store starts empty; when not even a fresh file can be made, the store
 // keeps its values in memory only. Both are logged as errors; neither stops
-// the game.
+// the game. A store that can be read but not written (a read-only file or
+// folder) is loaded into memory and left untouched on disk.
+//
+// Writes return false when they did not reach the file; from the first such
+// write (or an open that could not give a writable file) saveTrouble() says
+// why, so that the player can be told that progress is not being saved.
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -42,13 +48,13 @@ class PrefStore {
   std::int32_t GetInt(std::string_view key, std::int32_t def = 0) const;
   float GetFloat(std::string_view key, float def = 0.0f) const;
   std::string GetString(std::string_view key, std::string_view def = {}) const;
-  void SetInt(std::string_view key, std::int32_t value);
-  void SetFloat(std::string_view key, float value);
-  void SetString(std::string_view key, std::string_view value);
+  bool SetInt(std::string_view key, std::int32_t value);
+  bool SetFloat(std::string_view key, float value);
+  bool SetString(std::string_view key, std::string_view value);
 
   bool HasKey(std::string_view key) const;
-  void DeleteKey(std::string_view key);
-  void DeleteAll();
+  bool DeleteKey(std::string_view key);
+  bool DeleteAll();
   // Writes are already durable when they return; this also folds the
   // write-ahead log into the main file.
   void Save();
@@ -56,6 +62,14 @@ class PrefStore {
  public:
   // The index of each type is its kind number in the file.
   using Value = std::variant<std::int32_t, float, std::string>;
+  struct Write {
+    std::string key;
+    Value value;
+  };
+  // Several writes in one transaction: after a crash the file holds all of them or none.
+  bool SetMany(const std::vector<Write>& writes);
+  // Why writes do not reach the disk; empty while they do (or for a store in memory by choice).
+  const std::string& saveTrouble() const { return saveTrouble_; }
   // The stored value with its type, or nothing when the key is missing.
   const Value* Find(std::string_view key) const {
     auto it = values_.find(key);
@@ -66,7 +80,13 @@ class PrefStore {
 
   template <class T>
   T Get(std::string_view key, T def) const;
-  void Put(std::string_view key, Value value);
+  bool Put(std::string_view key, Value value);
+  // Binds and runs the upsert; the error, or "".
+  std::string Upsert(std::string_view key, const Value& value);
+  void Keep(std::string_view key, Value value);
+  // Records the first reason writes are lost.
+  bool Trouble(std::string why);
+  bool OpenReadOnly(const std::string& path);
   // Returns an empty text on success, else why the file cannot be used;
   // inUse tells that another program holds it (so it is not damaged).
   std::string OpenFile(const std::string& path, bool& inUse);
@@ -78,6 +98,7 @@ class PrefStore {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
   sqlite3_stmt* eraseAll_ = nullptr;
+  std::string saveTrouble_;
 };
 
 }  // namespace zs

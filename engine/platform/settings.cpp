@@ -1,5 +1,6 @@
 #include "engine/platform/settings.h"
 
+#include "engine/core/bounded_input.h"
 #include "engine/core/log.h"
 #include "engine/platform/files.h"
 #include "engine/platform/paths.h"
@@ -33,17 +34,6 @@ bool IsSecretName(std::string_view name) {
   return false;
 }
 
-// Only the position goes to the log: the parser's own message quotes the
-// text near the fault, which may be a secret.
-std::string Position(std::string_view text, std::size_t byte) {
-  // byte counts from 1 and points at the last character the parser read.
-  std::string_view before = text.substr(0, byte > 0 ? byte - 1 : 0);
-  auto line = 1 + std::count(before.begin(), before.end(), '\n');
-  std::size_t lastBreak = before.rfind('\n');
-  std::size_t column = before.size() - (lastBreak == std::string_view::npos ? 0 : lastBreak + 1) + 1;
-  return fmt::format("line {}, column {}", line, column);
-}
-
 }  // namespace
 
 void Settings::Load(const fs::path& defaults, const fs::path& user, const fs::path& extra) {
@@ -63,15 +53,18 @@ bool Settings::MergeFile(const fs::path& file) {
     Log::Errorf("settings: {}", text.error);
     return false;
   }
+  return MergeText(text.value, file.string());
+}
+
+bool Settings::MergeText(std::string_view text, std::string_view name) {
   json layer;
-  try {
-    layer = json::parse(text.value, nullptr, true, /*ignore_comments=*/true);
-  } catch (const json::parse_error& e) {
-    Log::Errorf("settings: {} is not valid JSON ({}); skipped", file.string(), Position(text.value, e.byte));
+  // The error gives the position only: the parser's own text near the fault may be a secret.
+  if (std::string error; !ParseJsonText(text, layer, error, {.comments = true})) {
+    Log::Errorf("settings: {} is not valid JSON ({}); skipped", name, error);
     return false;
   }
   if (!layer.is_object()) {
-    Log::Errorf("settings: {} holds a {} instead of an object; skipped", file.string(), layer.type_name());
+    Log::Errorf("settings: {} holds a {} instead of an object; skipped", name, layer.type_name());
     return false;
   }
   DeepMerge(root_, layer);
@@ -106,16 +99,11 @@ std::string Settings::GetString(std::string_view path, std::string_view def) con
 }
 
 int Settings::GetInt(std::string_view path, int def) const {
-  return Get(path, def, "a 32-bit integer", [](const json& j) {
-    if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= std::numeric_limits<int>::max();
-    if (!j.is_number_integer()) return false;
-    auto value = j.get<std::int64_t>();
-    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
-  });
+  return Get(path, def, "a 32-bit integer", [](const json& j) { return IsInt32(j); });
 }
 
 float Settings::GetFloat(std::string_view path, float def) const {
-  return Get(path, def, "a number", [](const json& j) { return j.is_number(); });
+  return Get(path, def, "a number in the range of a float", [](const json& j) { return IsFloat32(j); });
 }
 
 bool Settings::GetBool(std::string_view path, bool def) const {

@@ -33,6 +33,8 @@ class Settings {
   // Merges one more file; false (and an error naming the file) when it
   // cannot be read or parsed, or holds no JSON object.
   bool MergeFile(const std::filesystem::path& file);
+  // The same for a file's text; `name` names it in errors.
+  bool MergeText(std::string_view text, std::string_view name);
 
   // A missing setting gives the default; one of another type gives the
   // default and logs an error naming the path.

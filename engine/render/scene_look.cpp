@@ -1,5 +1,6 @@
 #include "engine/render/scene_look.h"
 
+#include "engine/core/bounded_input.h"
 #include "engine/core/log.h"
 
 namespace zs {
@@ -7,7 +8,7 @@ namespace {
 bool ReadColor(const Json& j, Color& out) {
   if (!j.is_array() || j.size() < 3 || j.size() > 4) return false;
   for (const Json& c : j)
-    if (!c.is_number()) return false;
+    if (!IsFloat32(c)) return false;
   out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
   return true;
 }
@@ -30,7 +31,7 @@ SceneLook SceneLook::FromSceneSettings(const Json& settings, std::string_view sc
     } else if (key == "fog") {
       if (value.is_boolean()) look.fog = value.get<bool>(); else bad(key);
     } else if (key == "fogDensity") {
-      if (value.is_number() && value.get<float>() >= 0) look.fogDensity = value.get<float>(); else bad(key);
+      if (IsFloat32(value) && value.get<float>() >= 0) look.fogDensity = value.get<float>(); else bad(key);
     } else {
       Log::Errorf("scene {}: render.{} is not a setting (ambient, fog, fogColor, fogDensity)", sceneName, key);
     }

@@ -16,7 +16,7 @@ std::function<Texture2D()>& captureSource() {
 
 bool ParsePositive(std::string_view text, int& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  return ec == std::errc() && end == text.data() + text.size() && out > 0;
+  return ec == std::errc() && end == text.data() + text.size() && out > 0 && out <= Screen::kMaxSide;
 }
 }  // namespace
 
@@ -25,8 +25,8 @@ int width() { return g_width; }
 int height() { return g_height; }
 
 void SetResolution(int w, int h) {
-  if (w < 1 || h < 1) {
-    Log::Errorf("screen size {}x{} ignored: both must be at least 1", w, h);
+  if (w < 1 || h < 1 || w > kMaxSide || h > kMaxSide) {
+    Log::Errorf("screen size {}x{} ignored: both must be 1 to {}", w, h, kMaxSide);
     return;
   }
   g_width = w;

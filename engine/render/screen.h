@@ -13,9 +13,11 @@ namespace zs {
 namespace Screen {
 int width();   // pixels
 int height();  // pixels
-// Both at least 1; others are logged and ignored.
+// A side of more pixels would make a screenshot too large to hold.
+inline constexpr int kMaxSide = 16384;
+// Both 1 to kMaxSide; others are logged and ignored.
 void SetResolution(int width, int height);
-// Reads "WxH" (such as "1920x1080"); false for anything else.
+// Reads "WxH" (such as "1920x1080", each side 1 to kMaxSide); false for anything else.
 bool ParseSize(std::string_view text, int& width, int& height);
 }  // namespace Screen
 

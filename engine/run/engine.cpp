@@ -1,5 +1,6 @@
 #include "engine/run/engine.h"
 
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/run/controls.h"
 
@@ -63,8 +64,10 @@ void Engine::Frame(float realSeconds) {
 
   world_.RunPendingStarts();
 
-  // 1. Physics steps.
-  for (;;) {
+  // 1. Physics steps, at most kMaxFixedStepsPerFrame: past that the physics
+  // clock drops its backlog rather than stall the frame (a huge time scale
+  // or a tiny step would otherwise never let the frame end).
+  for (int steps = 0;; ++steps) {
     double fixed = static_cast<double>(t.fixedDeltaTime);
     if (fixed != fixedStep_) {
       fixedBase_ = t.fixedTime;
@@ -73,6 +76,14 @@ void Engine::Frame(float realSeconds) {
     }
     double next = fixedBase_ + static_cast<double>(fixedSteps_ + 1) * fixedStep_;
     if (next > t.time + kDueTolerance) break;
+    if (steps == kMaxFixedStepsPerFrame) {
+      if (!warnedBacklog_) Log::Warningf("physics: more than {} steps due in one frame; dropping the backlog",
+                                         kMaxFixedStepsPerFrame);
+      warnedBacklog_ = true;
+      fixedBase_ = t.time;
+      fixedSteps_ = 0;
+      break;
+    }
     ++fixedSteps_;
     t.fixedTime = next;
     t.inFixedStep = true;

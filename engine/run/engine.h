@@ -74,6 +74,8 @@ class Engine {
   double fixedBase_ = 0;
   double fixedStep_ = -1;
   std::int64_t fixedSteps_ = 0;
+  static constexpr int kMaxFixedStepsPerFrame = 100;
+  bool warnedBacklog_ = false;
   bool quitRequested_ = false;
   bool quitDone_ = false;
   Engine* previous_ = nullptr;

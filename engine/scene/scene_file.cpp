@@ -1,14 +1,14 @@
 #include "engine/scene/scene_file.h"
 
 #include "engine/core/assets.h"
+#include "engine/core/bounded_input.h"
 #include "engine/core/log.h"
 #include "engine/scene/object_path.h"
 #include "engine/scene/world.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cstdint>
 #include <map>
-#include <sstream>
 
 namespace zs {
 namespace {
@@ -120,7 +120,7 @@ class Builder {
       go.tag = obj["tag"].get<std::string>();
     }
     if (obj.contains("layer")) {
-      if (!obj["layer"].is_number_integer() || obj["layer"].get<int>() < 0 || obj["layer"].get<int>() > 31)
+      if (!obj["layer"].is_number_integer() || obj["layer"].get<std::int64_t>() < 0 || obj["layer"].get<std::int64_t>() > 31)
         return Fail(path, "\"layer\" must be a number from 0 to 31");
       go.set_layer(obj["layer"].get<int>());
     }
@@ -225,17 +225,14 @@ BuildResult BuildObjects(const Json& document, const std::string& fileName, bool
 }
 
 bool ReadJsonFile(const std::string& path, Json& out, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = path + ": cannot be read";
+  std::string text;
+  std::string cause;
+  if (!ReadBoundedFile(path, text, cause)) {
+    error = path + ": cannot be read (" + cause.substr(cause.rfind(": ") + 2) + ")";
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  try {
-    out = Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
-    error = path + ": malformed JSON: " + e.what();
+  if (!ParseJsonText(text, out, error)) {
+    error = path + ": malformed JSON: " + error;
     return false;
   }
   return true;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 
 namespace zs {
 namespace {
@@ -50,13 +51,17 @@ int SceneManager::ActiveSceneBuildIndex() {
 
 std::string SceneManager::FileOf(std::string_view scene) const {
   if (EndsWith(scene, ".json")) return std::string(scene);
-  std::string name(scene);
-  if (AllDigits(scene)) {
-    std::size_t index = std::stoul(name);
-    if (index >= buildList_.size()) return {};
-    name = buildList_[index];
-  }
-  return Assets::PathOf("scenes/" + name + ".json");
+  std::string name = NameOf(scene);
+  return name.empty() ? std::string() : Assets::PathOf("scenes/" + name + ".json");
+}
+
+std::string SceneManager::NameOf(std::string_view scene) const {
+  if (EndsWith(scene, ".json")) return StemOf(scene);
+  if (!AllDigits(scene)) return std::string(scene);
+  std::size_t index = 0;
+  auto [end, ec] = std::from_chars(scene.data(), scene.data() + scene.size(), index);
+  if (ec != std::errc() || index >= buildList_.size()) return {};  // past the list, or past any number
+  return buildList_[index];
 }
 
 void SceneManager::Request(std::string_view scene) { pending_ = std::string(scene); }
@@ -89,7 +94,7 @@ bool SceneManager::LoadNow(std::string_view scene, std::string& error) {
       doomed.push_back(root);
   for (GameObject* old : doomed) world_.RemoveTreeNow(*old);
   for (WorldObserver* o : world_.observers()) o->OnSceneUnloaded();
-  active_ = EndsWith(scene, ".json") ? StemOf(scene) : (AllDigits(scene) ? buildList_[std::stoul(std::string(scene))] : std::string(scene));
+  active_ = NameOf(scene);
   MutableTimeState().levelLoadTime = MutableTimeState().time;
   for (WorldObserver* o : world_.observers()) o->OnSceneBuilt(built.roots, doc);
   for (const Ref<GameObject>& root : roots)

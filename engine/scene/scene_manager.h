@@ -27,6 +27,8 @@ class SceneManager {
   const std::vector<std::string>& buildList() const { return buildList_; }
   // The file of a scene given by name, build index (all digits) or a path ending in .json.
   std::string FileOf(std::string_view scene) const;
+  // Its name: a file's stem, or the build list's entry; empty for an index past the list.
+  std::string NameOf(std::string_view scene) const;
   void Request(std::string_view scene);
   bool loadPending() const { return !pending_.empty(); }
   // At the end of a frame: the requested load, if any.

@@ -1,6 +1,7 @@
 #include "engine/scene/type_info.h"
 
-#include <cassert>
+#include "engine/core/log.h"
+
 
 namespace zs {
 
@@ -44,9 +45,13 @@ std::vector<const TypeInfo*>& types() {
 }
 }  // namespace
 
-void Register(const TypeInfo& type) {
-  assert(!Find(type.name) && "two component types share a name");
-  types().push_back(&type);
+bool Register(const TypeInfo& type) {
+  if (const TypeInfo* first = Find(type.name); first && first != &type) {
+    Log::Errorf("two component types share the name '{}'; the second is not registered", type.name);
+    return false;
+  }
+  if (!Find(type.name)) types().push_back(&type);
+  return true;
 }
 
 const TypeInfo* Find(std::string_view name) {

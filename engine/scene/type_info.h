@@ -73,7 +73,10 @@ struct TypeInfo {
 };
 
 namespace TypeRegistry {
-void Register(const TypeInfo& type);
+// False (logged, the first kept) for a second type of the same name: scene
+// files name types, so two would make every file that names it ambiguous.
+// A live check, not an assert, so that the tested build runs it too.
+bool Register(const TypeInfo& type);
 const TypeInfo* Find(std::string_view name);
 const std::vector<const TypeInfo*>& All();
 }  // namespace TypeRegistry

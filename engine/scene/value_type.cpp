@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace zs {
 
@@ -29,7 +31,8 @@ template <class V, std::size_t N>
 bool NumbersFromJson(V& v, const Json& in, ReadContext& ctx, const char* what, std::size_t minimum = N) {
   if (!in.is_array() || in.size() < minimum || in.size() > N) return ctx.Fail(std::string("expected ") + what + ", got " + in.dump());
   for (const Json& e : in)
-    if (!e.is_number()) return ctx.Fail(std::string("expected ") + what + ", got " + in.dump());
+    if (!e.is_number() || std::fabs(e.get<double>()) > std::numeric_limits<float>::max())
+      return ctx.Fail(std::string("expected ") + what + " in the range of floats, got " + in.dump());
   for (std::size_t i = 0; i < in.size(); ++i) v[static_cast<int>(i)] = in[i].get<float>();
   return true;
 }
@@ -79,14 +82,11 @@ Cursor Codec<Color>::Member(Color& c, std::string_view n) {
 }
 
 bool Codec<LayerMask>::FromJson(LayerMask& m, const Json& in, ReadContext& ctx) {
-  if (in.is_number_integer()) {
-    m.value = static_cast<int>(in.get<long long>());
-    return true;
-  }
+  if (in.is_number_integer()) return Codec<int>::FromJson(m.value, in, ctx);
   if (!in.is_array()) return ctx.Fail("expected a layer mask (a number or a list of layers), got " + in.dump());
   int value = 0;
   for (const Json& e : in) {
-    if (!e.is_number_integer() || e.get<int>() < 0 || e.get<int>() > 31)
+    if (!e.is_number_integer() || e.get<std::int64_t>() < 0 || e.get<std::int64_t>() > 31)
       return ctx.Fail("expected layer numbers 0 to 31, got " + in.dump());
     value |= 1 << e.get<int>();
   }

@@ -11,6 +11,9 @@
 #include <boost/mp11.hpp>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <concepts>
 #include <memory>
 #include <string>
@@ -161,10 +164,24 @@ struct Codec<T> {
   static std::string Name() { return "int"; }
   static void ToJson(T v, Json& out) { out = v; }
   static bool FromJson(T& v, const Json& in, ReadContext& ctx) {
-    bool integral = in.is_number_integer() ||
-                    (in.is_number_float() && in.get<double>() == static_cast<double>(static_cast<long long>(in.get<double>())));
-    if (!detail::Expect(integral, in, "a whole number", ctx)) return false;
-    v = static_cast<T>(in.is_number_float() ? static_cast<long long>(in.get<double>()) : in.get<long long>());
+    using Limits = std::numeric_limits<T>;
+    bool fits = false;
+    if (in.is_number_unsigned()) {
+      fits = std::in_range<T>(in.get<std::uint64_t>());
+    } else if (in.is_number_integer()) {
+      fits = std::in_range<T>(in.get<std::int64_t>());
+    } else if (in.is_number_float()) {  // 3.0 is a whole number; 2 × (max/2 + 1) is the exact power of two above max
+      double d = in.get<double>();
+      fits = std::trunc(d) == d && d >= static_cast<double>(Limits::min()) &&
+             d < 2.0 * static_cast<double>(Limits::max() / 2 + 1);
+    }
+    if (!detail::Expect(fits, in, "a whole number in range", ctx)) return false;
+    if (in.is_number_float())
+      v = static_cast<T>(in.get<double>());
+    else if (in.is_number_unsigned())
+      v = static_cast<T>(in.get<std::uint64_t>());
+    else
+      v = static_cast<T>(in.get<std::int64_t>());
     return true;
   }
 };
@@ -180,8 +197,10 @@ struct Codec<T> {
       out = v;
   }
   static bool FromJson(T& v, const Json& in, ReadContext& ctx) {
-    if (!detail::Expect(in.is_number(), in, "a number", ctx)) return false;
-    v = in.get<T>();
+    bool fits = in.is_number() && std::fabs(in.get<double>()) <= static_cast<double>(std::numeric_limits<T>::max());
+    if (!detail::Expect(fits, in, std::is_same_v<T, float> ? "a number in the range of a float" : "a number", ctx))
+      return false;
+    v = static_cast<T>(in.get<double>());
     return true;
   }
 };

@@ -60,7 +60,8 @@ std::unique_ptr<FrontEnd> FrontEnd::Open(Engine& engine, const Settings& setting
   f->pacer_ = FramePacer(f->window_->vsynced() ? 0 : cap);
   std::string bindingsFile = Assets::PathOf(settings.GetString("input.bindingsFile", kDefaultBindings));
   std::string error;
-  if (!f->bindings_.LoadFile(bindingsFile, error)) Log::Errorf("input bindings: {}; devices drive nothing", error);
+  if (!f->bindings_.LoadFileOrShipped(bindingsFile, Assets::PathOf(kDefaultBindings), error))
+    Log::Errorf("input bindings: {}; using the shipped bindings", error);
   Log::Infof("window {}x{} on {}, {}", f->window_->width(), f->window_->height(), f->window_->description(),
              f->window_->vsynced() ? std::string("vsync")
              : f->pacer_.cap() > 0 ? fmt::format("no vsync: capped at {} frames per second", f->pacer_.cap())

@@ -1,10 +1,11 @@
 #include "engine/window/input_bindings.h"
 
+#include "engine/core/bounded_input.h"
 #include "engine/run/controls.h"
+#include "engine/scene/scene_file.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 
 namespace zs {
 namespace {
@@ -66,7 +67,7 @@ bool InputBindings::Load(const Json& doc, std::string& error) {
           return fail("axes." + name + ": each part needs a \"source\" string");
         float scale = 1;
         if (part.contains("scale")) {
-          if (!part["scale"].is_number()) return fail("axes." + name + ": scale is not a number");
+          if (!IsFloat32(part["scale"])) return fail("axes." + name + ": scale is not a number in the range of a float");
           scale = part["scale"].get<float>();
         }
         a.parts.push_back({next.SourceIndex(part["source"].get<std::string>(), next.motion_), scale});
@@ -82,21 +83,21 @@ bool InputBindings::Load(const Json& doc, std::string& error) {
 }
 
 bool InputBindings::LoadFile(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = "cannot read " + file.string();
-    return false;
-  }
-  Json doc = Json::parse(in, nullptr, false);
-  if (doc.is_discarded()) {
-    error = file.string() + " is not JSON";
-    return false;
-  }
+  Json doc;
+  if (!ReadJsonFile(file.string(), doc, error)) return false;
   if (!Load(doc, error)) {
     error = file.string() + ": " + error;
     return false;
   }
   return true;
+}
+
+bool InputBindings::LoadFileOrShipped(const std::filesystem::path& file, const std::filesystem::path& shipped,
+                                      std::string& error) {
+  if (LoadFile(file, error)) return true;
+  std::string shippedError;
+  if (file != shipped && !LoadFile(shipped, shippedError)) error += "; the shipped bindings fail too: " + shippedError;
+  return false;
 }
 
 void InputBindings::SetSource(std::string_view source, float value) {

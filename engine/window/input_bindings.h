@@ -29,6 +29,10 @@ class InputBindings {
   // Replaces the bindings; false (keeping the old ones) with an error that names the entry.
   bool Load(const Json& doc, std::string& error);
   bool LoadFile(const std::filesystem::path& file, std::string& error);
+  // The player's file, or the shipped one when the player's is missing or
+  // malformed (devices never end up driving nothing). False, with the error
+  // about the player's file, when it fell back.
+  bool LoadFileOrShipped(const std::filesystem::path& file, const std::filesystem::path& shipped, std::string& error);
 
   // A device reports a source's value: 1/0 for keys and buttons, −1…1 for sticks.
   void SetSource(std::string_view source, float value);

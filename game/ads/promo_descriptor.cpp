@@ -1,5 +1,6 @@
 #include "game/ads/promo_descriptor.h"
 
+#include "engine/core/bounded_input.h"
 #include "engine/core/log.h"
 
 #include <nlohmann/json.hpp>
@@ -13,10 +14,16 @@ void CrossPromoDescriptor::Print(std::string_view prefix) const {
 }
 
 std::optional<CrossPromoDescriptor> ParseDescriptor(std::string_view json, std::string_view dropId, std::string& error) {
+  nlohmann::json doc;
+  if (!zs::ParseJsonText(json, doc, error)) return std::nullopt;
   try {
-    nlohmann::json doc = nlohmann::json::parse(json);
     CrossPromoDescriptor desc;
-    desc.Version = doc.at(KEY_VERSION).get<int>();
+    const nlohmann::json& version = doc.at(KEY_VERSION);
+    if (!zs::IsInt32(version)) {
+      error = "the version is not a whole number in range";
+      return std::nullopt;
+    }
+    desc.Version = version.get<int>();
     for (const auto& node : doc.at(std::string(KEY_APPLIST) + KEY_ANDROID)) {
       AppItem item{node.at("AppTitle").get<std::string>(), node.at("IconUrl").get<std::string>(),
                    node.at("Id").get<std::string>()};

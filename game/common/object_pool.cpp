@@ -16,6 +16,10 @@ void ObjectPool::Awake() {
       zs::Log::Errorf("ObjectPool: entry {} has no template to copy", i);
       continue;
     }
+    if (entry.poolSize > kMaxPoolSize) {
+      zs::Log::Errorf("ObjectPool: entry {} asks for {} copies; making {}", i, entry.poolSize, kMaxPoolSize);
+      entry.poolSize = kMaxPoolSize;
+    }
     for (int k = 0; k < entry.poolSize; ++k) entry.pooledObjs.emplace_back(MakeCopy(entry));
   }
 }

@@ -15,12 +15,14 @@ namespace game {
 
 struct PoolEntry {
   zs::Ref<zs::GameObject> prefab;  // the template copied
-  int poolSize = 0;                 // number of copies
+  int poolSize = 0;                 // number of copies, at most kMaxPoolSize
   int nextActive = 0;               // the copy handed out next
   bool ignorePlayerCollision = false;  // copies never collide with the player's capsule
   std::vector<zs::Ref<zs::GameObject>> pooledObjs;  // the copies, made when the pool wakes
 };
 BOOST_DESCRIBE_STRUCT(PoolEntry, (), (prefab, poolSize, nextActive, ignorePlayerCollision, pooledObjs))
+
+inline constexpr int kMaxPoolSize = 10000;
 
 class ObjectPool : public zs::Behaviour {
   ZS_COMPONENT(ObjectPool)

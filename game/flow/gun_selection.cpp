@@ -26,8 +26,7 @@ void gun_selection::buy_Gun(int gun_Val) {
   if (gun_Val < 1 || gun_Val > kGuns || Owned(gun_Val)) return;
   coin_value = kPrices[static_cast<std::size_t>(gun_Val - 1)];
   if (!menu::CanAfford(*this, coin_value, not_enough_cash)) return;
-  purchase_gun(coin_value);
-  zs::PlayerPrefs::SetInt(keys::UnlockGun(gun_Val), 1);
+  menu::ShowNumber(total_cash, BuyWithCash(keys::kTotalCash, keys::UnlockGun(gun_Val), coin_value));
   ShowOwned(gun_Val, true);
 }
 

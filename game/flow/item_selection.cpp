@@ -83,14 +83,15 @@ void item_selection::buy_item() {
   if (i < 0 || i >= ItemCount() || Owned(i)) return;
   coin_value = item_val[static_cast<std::size_t>(i)];
   if (!menu::CanAfford(*this, coin_value, not_enough_cash)) return;
-  purchase_item(coin_value);
-  zs::PlayerPrefs::SetInt(item_data[static_cast<std::size_t>(i)], 1);
+  Paid(BuyWithCash(keys::kTotalCash, item_data[static_cast<std::size_t>(i)], coin_value));
 }
 
-void item_selection::purchase_item(int red_coin) {
+void item_selection::purchase_item(int red_coin) { Paid(AddCash(keys::kTotalCash, -static_cast<std::int64_t>(red_coin))); }
+
+void item_selection::Paid(int total) {
   click_sound();
   ShowPrice(false);
-  ShowCash(AddCash(keys::kTotalCash, -static_cast<std::int64_t>(red_coin)));
+  ShowCash(total);
 }
 
 // ---- Leaving ----

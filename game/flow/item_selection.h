@@ -66,6 +66,8 @@ class item_selection : public zs::Behaviour {
   void ShowCurrentItem();
   void ShowPrice(bool shown);
   void ShowCash(int total);
+  // After a payment: the click, the price hidden, the new total shown.
+  void Paid(int total);
 };
 
 }  // namespace game

@@ -12,6 +12,8 @@
 
 #include <fmt/format.h>
 
+#include <vector>
+
 namespace game {
 
 ZS_REGISTER_COMPONENT(level_end)
@@ -31,9 +33,9 @@ void SetText(const zs::Ref<zs::Text>& label, const std::string& text) {
 std::string TallyLine(int count, int rate, int reward) { return fmt::format("{} x {} {}", count, rate, reward); }
 
 // Raises the highest-level key to a newly won level; winning level 10 never raises it.
-void RaiseHighest(const char* key, int level, int& highest) {
+void RaiseHighest(const char* key, int level, int& highest, std::vector<zs::PrefStore::Write>& writes) {
   highest = zs::PlayerPrefs::GetInt(key, 0);
-  if (level >= highest + 1 && level != kLastLevel) zs::PlayerPrefs::SetInt(key, level);
+  if (level >= highest + 1 && level != kLastLevel) writes.push_back({key, level});
 }
 
 }  // namespace
@@ -45,7 +47,9 @@ void level_end::Start() {
   bool won = level_handeling::is_complete;
   SetActive(level_complete, won);
   SetActive(level_fail, !won);
-  if (won) unlock();
+  // The unlocks and the pay go to the store in one transaction.
+  std::vector<zs::PrefStore::Write> writes;
+  if (won) Unlocks(writes);
 
   // On a win the kill tally is the whole mission count; on a loss, the zombies killed before the end.
   int kills = won ? level_handeling::i_soldier_counter
@@ -58,19 +62,27 @@ void level_end::Start() {
   SetText(won ? t_zomb_kill : tf_zomb_kill, TallyLine(kills, kKillCash, i_zomb));
   SetText(won ? t_total : tf_total, std::to_string(i_tot_score));
 
-  i_total = AddCash(keys::kTotalCash, i_tot_score);
+  writes.push_back(CashWrite(keys::kTotalCash, i_tot_score));
+  zs::PlayerPrefs::SetMany(writes);
+  i_total = std::get<std::int32_t>(writes.back().value);
   if (zs::GameObject* cash = total_cash.get())
     if (zs::Text* label = cash->GetComponent<zs::Text>()) label->text = std::to_string(i_total);
 }
 
 void level_end::unlock() {
+  std::vector<zs::PrefStore::Write> writes;
+  Unlocks(writes);
+  zs::PlayerPrefs::SetMany(writes);
+}
+
+void level_end::Unlocks(std::vector<zs::PrefStore::Write>& writes) {
   sl = zs::PlayerPrefs::GetInt(keys::kSelectLevel, 0);
   sm = zs::PlayerPrefs::GetInt(keys::kSelectMode, 0);
   if (sm == 1) {
-    RaiseHighest(keys::kHighestLevelM1, sl, hl);
-    if (sl == kLastLevel) zs::PlayerPrefs::SetInt(keys::kMode2Open, 1);
+    RaiseHighest(keys::kHighestLevelM1, sl, hl, writes);
+    if (sl == kLastLevel) writes.push_back({keys::kMode2Open, 1});
   } else if (sm == 2) {
-    RaiseHighest(keys::kHighestLevelM2, sl, hl);
+    RaiseHighest(keys::kHighestLevelM2, sl, hl, writes);
   }
 }
 

@@ -4,11 +4,13 @@
 // shot into "TotalCash" (won or lost), unlocks the next level or mode on a
 // win, and offers next, retry and menu.
 
+#include "engine/platform/prefs.h"
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/graphic.h"
 
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -41,6 +43,8 @@ class level_end : public zs::Behaviour {
                        (), ())
 
  private:
+  // The store writes of the unlocks a win earns.
+  void Unlocks(std::vector<zs::PrefStore::Write>& writes);
   int i_head_shot = 0;  // head-shot reward
   int i_zomb = 0;       // kill reward
   int i_tot_score = 0;  // the whole reward

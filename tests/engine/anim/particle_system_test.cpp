@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <array>
 
 namespace zs::test {
@@ -53,6 +55,15 @@ TEST_F(Particles, ReadBackGivesTheOldestFirstAndTheNewestLast) {
   std::vector<Particle> newest = Read(ps, 2);  // too small a buffer keeps the newest
   ASSERT_EQ(newest.size(), 2u);
   EXPECT_EQ(newest[0].startSize, 2);
+}
+
+TEST_F(Particles, AnAbsurdCapacityIsLoweredToTheLimit) {
+  ParticleSystem& ps = Make();
+  ps.maxParticles = std::numeric_limits<int>::max();  // as `set` can ask
+  ps.Emit(3);
+  Frames(5, 1.0f / 60);
+  EXPECT_EQ(ps.maxParticles, ParticleSystem::kMaxParticlesLimit);
+  EXPECT_EQ(ps.particleCount(), 3);
 }
 
 TEST_F(Particles, WrittenBackParticlesMoveAsWritten) {

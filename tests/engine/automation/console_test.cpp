@@ -1,6 +1,7 @@
 #include "engine/automation/console.h"
 
 #include "engine/core/assets.h"
+#include "engine/platform/platform.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/scene/scene_file.h"
 #include "tests/support/recorder.h"
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace zs::test {
 namespace {
@@ -74,7 +76,7 @@ TEST_F(ConsoleTest, ReferencesReachObjectsComponentsFieldsAndClassWideValues) {
   EXPECT_EQ(Value("get \"Enemy\"/Target.friends[0].name"), "NPC Manager");
   EXPECT_EQ(Value("get \"Enemy\"/Target.friends.count"), 1);
   EXPECT_EQ(Value("get \"Nobody\".exists"), false);
-  EXPECT_EQ(Value("get \"Nobody\".position"), nullptr);
+  EXPECT_EQ(KindOf("get \"Nobody\".position"), ConsoleReply::Kind::Malformed);  // only .exists reads past it
 }
 
 TEST_F(ConsoleTest, BadWordsAreMalformedAndFailedExpectsAreFailures) {
@@ -137,6 +139,112 @@ TEST(ConsoleWords, RefsEndAtTheFirstSpaceOutsideQuotes) {
   EXPECT_TRUE(CompareValues(Json::parse("[1, 2.00001, 3]"), "==", Json::parse("[1, 2, 3]"), error));
   EXPECT_TRUE(CompareValues("level 12", "contains", "12", error));
   EXPECT_FALSE(CompareValues(1.0, "<", 1.00001, error));
+}
+
+
+// What probing found: each line once ended the program, hung or answered wrongly.
+TEST_F(ConsoleTest, HostileLinesAreClearErrorsThatChangeNothing) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string manyArgs = [] {
+    std::string line = "call \"Enemy\"/Target.Add";
+    for (int i = 0; i < 2000; ++i) line += " 1";
+    return line;
+  }();
+  const std::string malformed[] = {
+      "get \"abc\\",  // a backslash at the end inside quotes
+      "get \"Enemy\"#99999999999999999999", "get \"Enemy\".child[99999999999999999999]",
+      "load 99999999999999999999999",
+      "frames 1e309", "wait 1e309", "until 1e309 frame > 0", "set \"Enemy\"/Target.hits 1e309",
+      "expect frame == 1e309", "call \"Enemy\"/Target.Add 1e309 1 \"x\" \"NPC Manager\"", "spawn crate 1e309 0 0",
+      "move \"Enemy\" 1e309 0 0", "prefs set K int 1e309", "input axis Move 1e309",
+      "frames 1e19", "frames 3 4", "frames -1", "frames 1.5", "frames 1000001", "wait 2147483648",
+      "set \"Enemy\"/Target.aim " + deep, "prefs set K string \xff\xfe", "get \"Enemy\xff\"",
+      "set timeScale 1e12", "set timeScale -1", "set fixedDeltaTime 0", "set \"Enemy\".layer 4294967296",
+      "set \"Enemy\".layer 32", "set \"Enemy\".position [1e39, 0, 0]", "set \"Enemy\"/Target.hits 4294967296",
+      "get \"NoSuchObject\"/Target.hits", "get \"NoSuchObject\".child[0]", "prefs set K int 4294967296",
+      "prefs set K float 1e39", "seed 4294967296", manyArgs};
+  PrefStore store;
+  PlayerPrefs::Install(&store);
+  for (const std::string& line : malformed) {
+    ConsoleReply reply;
+    EXPECT_NO_THROW(reply = console.Execute(line)) << line.substr(0, 80);
+    EXPECT_EQ(reply.kind, ConsoleReply::Kind::Malformed) << line.substr(0, 80) << ": " << reply.error;
+    EXPECT_NO_THROW(reply.ToJsonLine());
+  }
+  EXPECT_EQ(Value("get frame"), 0);
+  EXPECT_EQ(Value("get \"Enemy\".layer"), 0);
+  EXPECT_EQ(Value("get \"Enemy\".position"), Json::parse("[0, 0, 0]"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("K"));
+  PlayerPrefs::Install(nullptr);
+}
+
+TEST_F(ConsoleTest, SetAnswersTheValueAsStored) {
+  struct Case {
+    const char* line;
+    Json stored;
+  };
+  for (const Case& c : {Case{"set timeScale 2", 2}, Case{"set fixedDeltaTime 0.5", 0.5},
+                        Case{"set \"Enemy\".layer 31", 31}, Case{"set \"Enemy\"/Target.hits 3.0", 3},
+                        Case{"set \"Enemy\".name \"Boss\"", "Boss"}})
+    EXPECT_EQ(Value(c.line), c.stored) << c.line;
+  Value("set timeScale 1");
+  Value("set fixedDeltaTime 0.02");
+}
+
+TEST_F(ConsoleTest, AHugeTimeScaleStillEndsTheFrame) {
+  Value("set fixedDeltaTime 0.0001");
+  Value("set timeScale 100");
+  EXPECT_EQ(Value("frames 2"), 2);  // at most a bounded number of physics steps each
+  Value("set timeScale 1");
+  Value("set fixedDeltaTime 0.02");
+}
+
+TEST_F(ConsoleTest, LinesTooLongOrNotUtf8AreRefusedAndTheRunGoesOn) {
+  std::stringstream in;
+  in << "get " << std::string(2u << 20, 'x') << "\nget \"\xff\"\nget frame\n";
+  std::stringstream out;
+  EXPECT_EQ(console.RunInteractive(in, out), 0);
+  std::string first, second, third;
+  std::getline(out, first);
+  std::getline(out, second);
+  std::getline(out, third);
+  EXPECT_THAT(first, testing::HasSubstr("longer than"));
+  EXPECT_THAT(second, testing::HasSubstr("not valid UTF-8"));
+  EXPECT_EQ(Json::parse(third)["value"], 0);
+}
+
+TEST(ConsoleWords, CallArgumentsSplitInOnePass) {
+  std::vector<Json> args;
+  std::string error;
+  ASSERT_TRUE(ParseCallArgs(R"(1 "two words" [3, "x y"] {"a": [1, 2]} -2.5e3 null)", args, error)) << error;
+  EXPECT_EQ(Json(args), Json::parse(R"([1, "two words", [3, "x y"], {"a": [1, 2]}, -2500, null])"));
+  for (const char* bad : {"[1, 2", "\"open", "1e309", "{\"a\": }"}) {
+    args.clear();
+    EXPECT_FALSE(ParseCallArgs(bad, args, error)) << bad;
+  }
+}
+
+TEST_F(ConsoleTest, ScreenshotsReplaceOnlyRegularFilesAndMakeFoldersOnlyInTheDataFolder) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("zs-shots-" + std::to_string(::getpid()));
+  fs::path data = root / "data";
+  fs::create_directories(data);
+  Platform platform({data, {}, "UTC"});
+  std::ofstream(root / "kept.txt") << "kept";
+  fs::create_symlink(root / "kept.txt", data / "link.png");
+  for (std::string target : {std::string("/dev/null"), std::string("link.png"), (root / "new/dir/x.png").string(),
+                             std::string("../escape/x.png"), data.string()})
+    EXPECT_EQ(KindOf("screenshot " + target), ConsoleReply::Kind::Malformed) << target;
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(fs::is_symlink(data / "link.png"));
+  EXPECT_FALSE(fs::exists(root / "new"));
+  EXPECT_FALSE(fs::exists(root / "escape"));
+  std::ofstream(data / "old.png") << "old";
+  for (const char* made : {"shots/a/b.png", "old.png"}) {
+    EXPECT_EQ(KindOf(std::string("screenshot ") + made), ConsoleReply::Kind::Ok) << made;
+    EXPECT_GT(fs::file_size(data / made), 3u) << made;
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace

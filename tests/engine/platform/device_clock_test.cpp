@@ -62,13 +62,18 @@ TEST_F(DeviceClockTest, MalformedLocalTimesAreRefusedAndLeaveTheClock) {
   for (const char* text : {"", "2026-02-30T00:00:00", "2027-02-29T12:00:00", "2026-13-01T00:00:00",
                            "2026-00-10T00:00:00", "2026-1-01T00:00:00", "2026-01-01 00:00:00",
                            "2026-01-01T24:00:00", "2026-01-01T00:60:00", "2026-01-01T00:00:60",
-                           "2026-01-01T00:00:00Z", "+026-01-01T00:00:00", "0000-01-01T00:00:00"}) {
+                           "2026-01-01T00:00:00Z", "+026-01-01T00:00:00", "0000-01-01T00:00:00",
+                           "2300-01-01T00:00:00", "1800-01-01T00:00:00"}) {  // past what 64-bit nanoseconds hold
     EXPECT_FALSE(clock.SetLocal(text)) << text;
     EXPECT_TRUE(log.Has(fmt::format("\"{}\" is not a local time", text))) << text;
   }
   EXPECT_EQ(clock.NowUtc(), before);
-  clock.Advance(std::nan(""));
-  EXPECT_EQ(clock.NowUtc(), before);
+  for (double step : {std::nan(""), 1e300, 200.0 * 365 * 86400, -300.0 * 365 * 86400}) {
+    EXPECT_FALSE(clock.Advance(step)) << step;
+    EXPECT_EQ(clock.NowUtc(), before) << step;
+  }
+  ASSERT_TRUE(clock.SetLocal("2200-12-31T23:59:59"));  // the last second held
+  EXPECT_EQ(DeviceClock::FormatLocal(clock.NowLocalFields()), "2200-12-31T23:59:59");
 }
 
 TEST_F(DeviceClockTest, ConversionsFollowTheProcessTimeZone) {

@@ -110,7 +110,10 @@ TEST(PrefStoreDurability, KilledWriterNeverLosesAnAcknowledgedWrite) {
     std::optional<int> text = store.HasKey("text") ? Unspell(store.GetString("text")) : 0;
     ASSERT_TRUE(text.has_value()) << "torn text";
     EXPECT_GE(*text, acked[kText]);
-    EXPECT_LE(*text, acked[kText] + 1);
+    // Text n is written only once counter n is durable, so it never passes the
+    // counter. It may pass the last acknowledged text by two: a kill between
+    // counter n and text n leaves text n-1, and the next writer's first text is n+1.
+    EXPECT_LE(*text, counter);
     // The next writer goes on from what the store holds.
     acked[kCounter] = counter;
     acked[kText] = *text;

@@ -1,12 +1,19 @@
 #include "engine/platform/prefs.h"
 
+#include "engine/automation/console.h"
+#include "engine/platform/native_bridge.h"
+#include "engine/platform/platform.h"
 #include "engine/platform/player_prefs.h"
 #include "tests/engine/platform/test_support.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 namespace zs {
@@ -219,6 +226,90 @@ TEST_F(PrefStoreTest, PlayerPrefsReachesTheInstalledStore) {
   EXPECT_EQ(PlayerPrefs::GetInt("orphan"), 4);
   EXPECT_TRUE(log.Has("no store installed"));
   EXPECT_FALSE(store.HasKey("orphan"));
+}
+
+
+// Runs `body` as a user who may read but not write what the test made: as
+// root (who writes anything) in a child process that becomes nobody, else
+// here. True when the body returned true.
+bool AsReader(const std::function<bool()>& body) {
+  if (::geteuid() != 0) return body();
+  pid_t child = ::fork();
+  if (child == 0) {
+    bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && body();
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Takes the write bits away (for a user other than root) and lets others in.
+void MakeReadOnly(const fs::path& folder, const std::string& file, bool folderToo) {
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(folder, folderToo ? fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec
+                                    : fs::perms::all);
+}
+
+TEST_F(PrefStoreTest, AReadOnlyStoreKeepsTheProgressAndSaysThatWritesAreLost) {
+  for (bool folderToo : {false, true}) {
+    {
+      PrefStore store(path);
+      store.SetInt("TotalCash", 180);
+    }
+    MakeReadOnly(folder.path(), path, folderToo);
+    EXPECT_TRUE(AsReader([&] {
+      PrefStore store(path);
+      Engine engine;
+      Console console(engine, 1.0f / 60);
+      PlayerPrefs::Install(&store);
+      bool ok = store.GetInt("TotalCash") == 180 && !store.saveTrouble().empty() && !store.SetInt("TotalCash", 1) &&
+                store.GetInt("TotalCash") == 1 &&
+                console.Execute("prefs set TotalCash int 5").kind == ConsoleReply::Kind::Failed;
+      PlayerPrefs::Install(nullptr);
+      return ok;
+    })) << (folderToo ? "read-only folder" : "read-only file");
+    fs::permissions(folder.path(), fs::perms::owner_all);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    PrefStore again(path);
+    EXPECT_EQ(again.GetInt("TotalCash"), 180) << "the file is untouched";
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+      EXPECT_EQ(entry.path().string().find(".corrupt-"), std::string::npos) << "nothing is moved aside";
+  }
+}
+
+TEST_F(PrefStoreTest, WritesTogetherReachTheFileAllOrNone) {
+  PrefStore store(path);
+  EXPECT_TRUE(store.SetMany({{"TotalCash", 90}, {"UnlockGun2", 1}}));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);  // holds the writer's lock
+  EXPECT_FALSE(store.SetMany({{"TotalCash", 0}, {"UnlockGun3", 1}}));
+  EXPECT_FALSE(store.saveTrouble().empty());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  store.Close();
+  PrefStore reopened(path);
+  EXPECT_EQ(reopened.GetInt("TotalCash"), 90);
+  EXPECT_EQ(reopened.GetInt("UnlockGun2"), 1);
+  EXPECT_FALSE(reopened.HasKey("UnlockGun3"));
+}
+
+TEST_F(PrefStoreTest, ThePlayerIsToldOnceWhenTheDataFolderCannotBeWritten) {
+  fs::permissions(folder.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_TRUE(AsReader([&] {
+    Engine engine;
+    Platform platform({folder.path() / "data", {}, "UTC"});
+    engine.AddSystem(&platform);
+    engine.Frame(1.0f / 60);
+    const native::Toast* toast = native::CurrentToast();
+    bool told = toast && toast->text == Platform::kCannotSaveNotice;
+    engine.Frame(1.0f / 60);
+    return told && log.Count("progress is not being saved") == 1;
+  }));
+  fs::permissions(folder.path(), fs::perms::owner_all);
 }
 
 }  // namespace

@@ -58,6 +58,12 @@ TEST_F(SettingsTest, BadFilesAreLoggedByNameAndSkipped) {
   EXPECT_TRUE(log.Has("missing_default.json"));
   EXPECT_TRUE(log.Has("missing_extra.json"));
   EXPECT_EQ(log.CountErrors(), 5u);
+  // A device or a file nested past the limit is refused before it can exhaust the memory or the stack.
+  auto deep = Write("deep.json", std::string(500000, '['));
+  settings.Load(defaults, "/dev/zero", deep);
+  EXPECT_TRUE(log.Has("/dev/zero: not a regular file"));
+  EXPECT_TRUE(log.Has(deep + " is not valid JSON (nested deeper than 128 levels)"));
+  EXPECT_EQ(settings.GetString("mail.user"), "a@b");
   for (const auto& line : log.lines()) EXPECT_EQ(line.text.find("hunter2"), std::string::npos) << line.text;
 }
 

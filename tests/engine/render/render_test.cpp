@@ -66,7 +66,8 @@ TEST(Screen, ParsesSizesAndCapturesBlankPicturesOfItsSize) {
     bool ok;
   };
   for (Case c : {Case{"1920x1080", true}, Case{"640x480", true}, Case{"0x480", false}, Case{"1920", false},
-                 Case{"x480", false}, Case{"12x34x5", false}, Case{"-1x5", false}}) {
+                 Case{"x480", false}, Case{"12x34x5", false}, Case{"-1x5", false}, Case{"16384x16384", true},
+                 Case{"100000x100000", false}, Case{"99999999999x1", false}}) {
     int w = 7, h = 7;
     EXPECT_EQ(Screen::ParseSize(c.text, w, h), c.ok) << c.text;
     if (!c.ok) {

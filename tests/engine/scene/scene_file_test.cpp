@@ -5,8 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 namespace zs::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 enum class Kind { Cash, Gold };
 BOOST_DESCRIBE_ENUM(Kind, Cash, Gold)
@@ -90,6 +96,13 @@ TEST_F(SceneFile, ErrorsNameTheFileTheObjectAndTheField) {
       {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"recorder": "A"}}]}]})",
        "test.json: object 'A': Holder.recorder: 'A' has no Recorder"},
       {R"({"things": []})", "test.json: the file needs a list \"objects\""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"speed": 1e39}}]}]})",
+       "test.json: object 'A': Holder.speed: expected a number in the range of a float"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"offset": [1e39, 0, 0]}}]}]})",
+       "test.json: object 'A': Holder.offset: expected [x, y, z] in the range of floats"},
+      {R"({"objects": [{"name": "A", "layer": 4294967296}]})", "test.json: object 'A'"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"mask": 4294967296}}]}]})",
+       "test.json: object 'A': Holder.mask"},
   };
   std::size_t before = engine.world().objectCount();
   for (const Case& c : cases) {
@@ -118,6 +131,30 @@ TEST_F(SceneFile, ALoadThatFailsKeepsTheCurrentScene) {
   EXPECT_THAT(error, ::testing::HasSubstr("no_such_scene.json: cannot be read"));
   EXPECT_EQ(SceneManager::ActiveSceneName(), "first_room");
   EXPECT_NE(GameObject::Find("Main Camera"), nullptr);
+}
+
+TEST_F(SceneFile, FilesTooDeepOrNotRegularAreRefused) {
+  fs::path dir = fs::temp_directory_path() / ("zs-scenes-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "deep.json") << R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"label": )"
+                                   << std::string(100000, '[') << std::string(100000, ']') << "}}]}]}";
+  fs::create_symlink("/dev/zero", dir / "zero.json");
+  std::string error;
+  for (const char* name : {"deep.json", "zero.json"}) {
+    EXPECT_FALSE(engine.LoadSceneAndStart((dir / name).string(), error)) << name;
+    EXPECT_THAT(error, ::testing::AnyOf(::testing::HasSubstr("nested deeper"), ::testing::HasSubstr("not a regular file")));
+  }
+  fs::remove_all(dir);
+}
+
+TEST(TypeRegistry, ASecondTypeOfTheSameNameIsRefusedInTheTestedBuildToo) {
+  TypeInfo twin;
+  twin.name = "Holder";
+  LogCapture log;
+  EXPECT_FALSE(TypeRegistry::Register(twin));
+  EXPECT_EQ(TypeRegistry::Find("Holder"), &Holder::StaticType());
+  EXPECT_TRUE(log.Has("two component types share the name 'Holder'"));
+  EXPECT_TRUE(TypeRegistry::Register(Holder::StaticType()));  // the same type again is no conflict
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <unistd.h>
 
 namespace zs::test {
@@ -82,7 +83,30 @@ TEST_F(Bindings, BadFilesAreRefusedNamingTheEntryAndKeepTheOldBindings) {
   EXPECT_TRUE(b.Binds("F"));
   std::string error;
   EXPECT_FALSE(b.LoadFile("/nonexistent/bindings.json", error));
-  EXPECT_NE(error.find("cannot read"), std::string::npos);
+  EXPECT_NE(error.find("cannot be read"), std::string::npos);
+}
+
+TEST(ShippedBindings, StandInForAPlayersFileThatDoesNotLoad) {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zs_bindings_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  struct Case {
+    const char* name;
+    std::optional<std::string> text;  // none: no such file
+    const char* error;
+  };
+  for (const Case& c : {Case{"missing.json", std::nullopt, "cannot be read"},
+                        Case{"broken.json", "{\"buttons\": ", "malformed JSON"},
+                        Case{"wrong.json", "{\"keys\": {}}", "unknown section"},
+                        Case{"deep.json", std::string(100000, '['), "nested deeper"}}) {
+    std::filesystem::path file = dir / c.name;
+    if (c.text) std::ofstream(file) << *c.text;
+    InputBindings b;
+    std::string error;
+    EXPECT_FALSE(b.LoadFileOrShipped(file, "assets/config/bindings.json", error)) << c.name;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_TRUE(b.Binds("W") && b.Binds("Mouse Left")) << c.name << ": the shipped bindings stand in";
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ShippedBindings, LoadAndCoverTheMovementAndFireNames) {

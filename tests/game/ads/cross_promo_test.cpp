@@ -45,10 +45,11 @@ class CrossPromo : public ::testing::Test {
     return nlohmann::json{{"Version", version}, {"AppsList-Android", list}, {"AppsList-iOS", nlohmann::json::array()}}
         .dump();
   }
-  std::unique_ptr<zs::test::GameRun> NewRun() {
+  std::unique_ptr<zs::test::GameRun> NewRun(std::string descriptorUrl = {}) {
     SelfCrossPromotionHandler::_updatesChecked = false;  // class-wide values start over with each run
+    if (descriptorUrl.empty()) descriptorUrl = peer.Url("/d.json");
     return std::make_unique<zs::test::GameRun>(
-        nlohmann::json{{"promo", {{"descriptorUrl", peer.Url("/d.json")}}},
+        nlohmann::json{{"promo", {{"descriptorUrl", descriptorUrl}}},
                        {"game", {{"packageId", kOwnId}}},
                        {"store", {{"webOrigin", "https://store.test"}}}},
         device.path());
@@ -171,6 +172,32 @@ TEST_F(CrossPromo, ADescriptorTheReaderRejectsLeavesTheCacheAlone) {
     ASSERT_TRUE(run->Until([&] { return run->log.Has("SelfCrossPromo: Error parsing downloaded descriptor file"); }));
     EXPECT_TRUE(run->log.Has("SelfCrossPromo: Json parse error"));
     EXPECT_FALSE(zs::Files::Exists(Data(*run, "Pelmora_SelfCrossPromo.json")));
+  }
+}
+
+TEST_F(CrossPromo, NetworkFaultsAreLoggedAndLeaveNoFileInTheDataFolder) {
+  struct Case {
+    const char* name;
+    zs::test::HttpReply reply;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"refused", {}, "SelfCrossPromo: WWW error"},
+      {"truncated body", {Descriptor(1, {1, 2}) + std::string(20000, ' '), 200, "application/json", true},
+       "SelfCrossPromo: WWW error"},
+      {"oversized body", {std::string(5u << 20, ' '), 200, "application/json"}, "SelfCrossPromo: WWW error"},
+      {"a web page instead", {"<html><body>Sign in</body></html>", 200, "text/html"}, "Error parsing downloaded"},
+      {"nested past the limit", {std::string(300000, '['), 200, "application/json"}, "Error parsing downloaded"},
+  };
+  for (const Case& c : cases) {
+    peer.Set("/d.json", c.reply);
+    bool refused = std::string_view(c.name) == "refused";
+    auto run = NewRun(refused ? "http://127.0.0.1:1/d.json" : "");
+    Popup(*run);
+    ASSERT_TRUE(run->Until([&] { return run->log.Has(c.logged); })) << c.name;
+    for (const auto& entry : fs::directory_iterator(run->data()))
+      EXPECT_EQ(entry.path().filename().string().find("Pelmora_"), std::string::npos)
+          << c.name << ": " << entry.path().filename();
   }
 }
 

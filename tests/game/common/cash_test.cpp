@@ -20,5 +20,16 @@ TEST(Cash, AddingSaturatesAtTheIntegerLimits) {
   zs::PlayerPrefs::Install(nullptr);
 }
 
+TEST(Cash, APurchasePaysAndUnlocksInOneWrite) {
+  zs::PrefStore store;  // in memory
+  zs::PlayerPrefs::Install(&store);
+  zs::PlayerPrefs::SetInt("TotalCash", 500);
+  EXPECT_EQ(BuyWithCash("TotalCash", "UnlockGun2", 300), 200);
+  EXPECT_EQ(zs::PlayerPrefs::GetInt("UnlockGun2"), 1);
+  EXPECT_EQ(BuyWithCash("TotalCash", "UnlockGun3", std::numeric_limits<std::int64_t>::max() / 2),
+            std::numeric_limits<std::int32_t>::min());  // saturates, never wraps
+  zs::PlayerPrefs::Install(nullptr);
+}
+
 }  // namespace
 }  // namespace game
