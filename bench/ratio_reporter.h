@@ -75,6 +75,9 @@ class Goals {
     else
       std::snprintf(v, sizeof v, "%.*f", decimals, value);
     std::snprintf(g, sizeof g, "%.*f", decimals, goal);
+    // A miss never prints as the goal itself: more digits until it shows.
+    for (int more = decimals + 1; !met && std::string(v) == g && more < 9; ++more)
+      std::snprintf(v, sizeof v, "%.*f", more, value);
     if (!std::isfinite(value)) {  // a figure whose benchmark did not run
       Record(figure, "missing", std::string(op) + " " + g, false);
       return false;
