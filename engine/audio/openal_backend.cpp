@@ -14,6 +14,21 @@ namespace {
 constexpr std::uint32_t kSlotBits = 8;  // a voice is generation << 8 | slot + 1
 
 std::int16_t ToPcm(float s) { return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767)); }
+
+// Interleaved floats to 16-bit samples: OpenAL takes mono and stereo; more channels are mixed down to mono.
+void ConvertToPcm(const float* samples, std::size_t frames, int channels, std::vector<std::int16_t>& out) {
+  const auto n = static_cast<std::size_t>(channels);
+  out.resize(frames * (n <= 2 ? n : 1));
+  if (n <= 2) {
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = ToPcm(samples[i]);
+    return;
+  }
+  for (std::size_t f = 0; f < frames; ++f) {
+    float sum = 0;
+    for (std::size_t c = 0; c < n; ++c) sum += samples[f * n + c];
+    out[f] = ToPcm(sum / static_cast<float>(n));
+  }
+}
 }  // namespace
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::Open() {
@@ -102,19 +117,9 @@ const OpenAlBackend::ClipBuffer& OpenAlBackend::BufferOf(const AudioClip& clip) 
   b.samples = data.data();
   b.count = data.size();
   b.frequency = clip.frequency();
-  // OpenAL takes mono and stereo; more channels are mixed down to mono.
   int channels = clip.channels();
   auto frames = data.size() / static_cast<std::size_t>(channels);  // none when the file could not be decoded
-  convert_.resize(frames * static_cast<std::size_t>(channels <= 2 ? channels : 1));
-  if (channels <= 2) {
-    for (std::size_t i = 0; i < convert_.size(); ++i) convert_[i] = ToPcm(data[i]);
-  } else {
-    for (std::size_t f = 0; f < frames; ++f) {
-      float sum = 0;
-      for (int c = 0; c < channels; ++c) sum += data[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
-      convert_[f] = ToPcm(sum / static_cast<float>(channels));
-    }
-  }
+  ConvertToPcm(data.data(), frames, channels, convert_);
   b.format = channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
   alBufferData(b.buffer, b.format, convert_.data(), static_cast<ALsizei>(convert_.size() * sizeof(std::int16_t)),
                clip.frequency());
@@ -227,16 +232,7 @@ bool OpenAlBackend::FillChunk(Slot& s, unsigned buffer) {
     s.ended = true;
     return false;
   }
-  convert_.resize(static_cast<std::size_t>(got) * (channels <= 2 ? channels : 1));
-  if (channels <= 2) {
-    for (std::size_t i = 0; i < convert_.size(); ++i) convert_[i] = ToPcm(streamRead_[i]);
-  } else {
-    for (std::size_t f = 0; f < convert_.size(); ++f) {
-      float sum = 0;
-      for (std::size_t c = 0; c < channels; ++c) sum += streamRead_[f * channels + c];
-      convert_[f] = ToPcm(sum / static_cast<float>(channels));
-    }
-  }
+  ConvertToPcm(streamRead_.data(), static_cast<std::size_t>(got), s.channels, convert_);
   alBufferData(buffer, s.format, convert_.data(), static_cast<ALsizei>(convert_.size() * sizeof(std::int16_t)),
                s.frequency);
   return true;
