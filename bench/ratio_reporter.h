@@ -75,6 +75,9 @@ class Goals {
     else
       std::snprintf(v, sizeof v, "%.*f", decimals, value);
     std::snprintf(g, sizeof g, "%.*f", decimals, goal);
+    // A miss never prints as the goal itself: more digits until it shows.
+    for (int more = decimals + 1; !met && std::string(v) == g && more < 9; ++more)
+      std::snprintf(v, sizeof v, "%.*f", more, value);
     if (!std::isfinite(value)) {  // a figure whose benchmark did not run
       Record(figure, "missing", std::string(op) + " " + g, false);
       return false;
@@ -85,7 +88,7 @@ class Goals {
   static void Record(const std::string& figure, const std::string& value, const std::string& goal, bool met) {
     if (!met) ++State().misses;
     const char* verdict = met ? "met" : (value == "missing" || value.starts_with("failed") ? "FAILED" : "MISSED");
-    std::printf("%-60s %12s  goal %-10s %s\n", figure.c_str(), value.c_str(), goal.c_str(), verdict);
+    std::printf("%-68s %12s  goal %-10s %s\n", figure.c_str(), value.c_str(), goal.c_str(), verdict);
     std::fflush(stdout);
     if (const char* file = std::getenv("ZS_BENCH_GOALS"); file && *file) {
       if (std::FILE* out = std::fopen(file, "a")) {

@@ -35,6 +35,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
     auto clip = Create(Assets::NameOf(path), {}, info.channels, info.samplerate);
     clip->frames_ = info.frames;
     clip->path_ = std::string(path);
+    clip->filePath_ = file;
     clip->file_ = std::move(file);
     return clip;
   });
@@ -72,6 +73,25 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float
   clip->data_ = std::move(samples);
   return clip;
 }
+
+std::unique_ptr<ClipReader> AudioClip::OpenReader() const {
+  SF_INFO info{};
+  SNDFILE* sf = filePath_.empty() ? nullptr : sf_open(filePath_.c_str(), SFM_READ, &info);
+  if (!sf || info.channels != channels_) {
+    if (sf) sf_close(sf);
+    Log::Errorf("audio clip {}: cannot read it to play", path_);
+    return nullptr;
+  }
+  return std::unique_ptr<ClipReader>(new ClipReader(sf));
+}
+
+ClipReader::~ClipReader() { sf_close(static_cast<SNDFILE*>(file_)); }
+
+long ClipReader::Read(float* out, long frames) {
+  return static_cast<long>(sf_readf_float(static_cast<SNDFILE*>(file_), out, frames));
+}
+
+bool ClipReader::Seek(long frame) { return sf_seek(static_cast<SNDFILE*>(file_), frame, SEEK_SET) == frame; }
 
 float AudioClip::length() const { return static_cast<float>(static_cast<double>(frames_) / frequency_); }
 

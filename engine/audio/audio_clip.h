@@ -1,8 +1,9 @@
 #pragma once
 // A sound loaded from a WAV or Ogg Vorbis file under assets/ (libsndfile).
-// Loading reads the header; the samples are decoded when the real audio
-// output first asks for them, so the headless game, which only needs the
-// length, decodes nothing.
+// Loading reads the header only. A short clip is decoded whole when the real
+// audio output first plays it; a long one (music) is streamed: the output
+// reads it ahead in chunks through a ClipReader. The headless game, which
+// only needs the length, decodes nothing.
 
 #include <cstdint>
 #include <memory>
@@ -12,8 +13,27 @@
 
 namespace zs {
 
+// Reads a clip's file from its start, chunk by chunk (interleaved floats).
+class ClipReader {
+ public:
+  ClipReader(const ClipReader&) = delete;
+  ClipReader& operator=(const ClipReader&) = delete;
+  ~ClipReader();
+  // Frames read into `out` (room for `frames` frames); 0 at the end or on an error.
+  long Read(float* out, long frames);
+  bool Seek(long frame);
+
+ private:
+  friend class AudioClip;
+  explicit ClipReader(void* file) : file_(file) {}
+  void* file_;  // SNDFILE
+};
+
 class AudioClip {
  public:
+  // Clips longer than this are streamed rather than decoded whole.
+  static constexpr double kStreamAboveSeconds = 8.0;
+
   static constexpr std::string_view kAssetKind = "audio clip";
 
   // The clip of a file under assets/ ("audio/click.wav"), shared while held;
@@ -32,12 +52,17 @@ class AudioClip {
   // Interleaved; decoded on the first call for a clip from a file (empty, and
   // logged, when the file cannot be read then).
   const std::vector<float>& data() const;
+  // A long clip from a file: play it through OpenReader, not data().
+  bool streamed() const { return !path_.empty() && length() > kStreamAboveSeconds; }
+  // A reader at the clip's start; null (logged) when the file cannot be read.
+  std::unique_ptr<ClipReader> OpenReader() const;
 
  private:
   std::string name_;
   std::string path_;
   mutable std::vector<float> data_;
   mutable std::string file_;  // still to be decoded from
+  std::string filePath_;      // the file under assets/, for readers
   std::int64_t frames_ = 0;
   int channels_ = 1;
   int frequency_ = 44100;

@@ -14,6 +14,21 @@ namespace {
 constexpr std::uint32_t kSlotBits = 8;  // a voice is generation << 8 | slot + 1
 
 std::int16_t ToPcm(float s) { return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767)); }
+
+// Interleaved floats to 16-bit samples: OpenAL takes mono and stereo; more channels are mixed down to mono.
+void ConvertToPcm(const float* samples, std::size_t frames, int channels, std::vector<std::int16_t>& out) {
+  const auto n = static_cast<std::size_t>(channels);
+  out.resize(frames * (n <= 2 ? n : 1));
+  if (n <= 2) {
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = ToPcm(samples[i]);
+    return;
+  }
+  for (std::size_t f = 0; f < frames; ++f) {
+    float sum = 0;
+    for (std::size_t c = 0; c < n; ++c) sum += samples[f * n + c];
+    out[f] = ToPcm(sum / static_cast<float>(n));
+  }
+}
 }  // namespace
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::Open() {
@@ -63,6 +78,7 @@ OpenAlBackend::~OpenAlBackend() {
       alDeleteSources(1, &s.source);
     }
     if (s.silence) alDeleteBuffers(1, &s.silence);
+    if (s.chunks[0]) alDeleteBuffers(kStreamChunks, s.chunks.data());
   }
   for (auto& [clip, b] : buffers_) alDeleteBuffers(1, &b.buffer);
   alcMakeContextCurrent(nullptr);
@@ -101,19 +117,9 @@ const OpenAlBackend::ClipBuffer& OpenAlBackend::BufferOf(const AudioClip& clip) 
   b.samples = data.data();
   b.count = data.size();
   b.frequency = clip.frequency();
-  // OpenAL takes mono and stereo; more channels are mixed down to mono.
   int channels = clip.channels();
   auto frames = data.size() / static_cast<std::size_t>(channels);  // none when the file could not be decoded
-  convert_.resize(frames * static_cast<std::size_t>(channels <= 2 ? channels : 1));
-  if (channels <= 2) {
-    for (std::size_t i = 0; i < convert_.size(); ++i) convert_[i] = ToPcm(data[i]);
-  } else {
-    for (std::size_t f = 0; f < frames; ++f) {
-      float sum = 0;
-      for (int c = 0; c < channels; ++c) sum += data[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
-      convert_[f] = ToPcm(sum / static_cast<float>(channels));
-    }
-  }
+  ConvertToPcm(data.data(), frames, channels, convert_);
   b.format = channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
   alBufferData(b.buffer, b.format, convert_.data(), static_cast<ALsizei>(convert_.size() * sizeof(std::int16_t)),
                clip.frequency());
@@ -145,7 +151,23 @@ AudioBackend::Voice OpenAlBackend::Start(const AudioClip& clip, const VoiceParam
     return 0;
   }
   Slot& s = *free;
-  const ClipBuffer& b = BufferOf(clip);
+  // A long clip plays from its file through the voice's chunk buffers; a short one from its whole buffer.
+  const ClipBuffer* whole = nullptr;
+  if (clip.streamed()) {
+    s.reader = clip.OpenReader();
+    if (!s.reader) return 0;
+    if (!s.chunks[0]) alGenBuffers(kStreamChunks, s.chunks.data());
+    s.channels = clip.channels();
+    s.frequency = clip.frequency();
+    s.format = clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    s.loop = params.loop;
+    s.ended = false;
+    if (offsetSeconds > 0) s.reader->Seek(std::lround(offsetSeconds * clip.frequency()) % std::max<long>(clip.samples(), 1));
+  } else {
+    whole = &BufferOf(clip);
+    s.format = whole->format;
+    s.frequency = whole->frequency;
+  }
   s.inUse = true;
   s.draining = false;
   ++s.generation;
@@ -153,25 +175,29 @@ AudioBackend::Voice OpenAlBackend::Start(const AudioClip& clip, const VoiceParam
   alSourcei(s.source, AL_BUFFER, 0);
   s.queued = offsetSeconds < 0 && !params.loop;
   if (s.queued) {
-    int channels = b.format == AL_FORMAT_STEREO16 ? 2 : 1;
+    int channels = s.format == AL_FORMAT_STEREO16 ? 2 : 1;
     double delay = -offsetSeconds;
     // From the sample the device mixes next to the one the start falls on.
     if (mapped_) delay = dspNow_ + delay + deviceMinusDsp_ - DeviceSeconds();
     delay = std::clamp(delay, 0.0, kMaxDelaySeconds);
-    auto frames = static_cast<std::size_t>(std::llround(delay * b.frequency));
+    auto frames = static_cast<std::size_t>(std::llround(delay * s.frequency));
     frames = std::min(frames, zeros_.size() / static_cast<std::size_t>(channels));
     if (frames > 0) {
-      alBufferData(s.silence, b.format, zeros_.data(),
+      alBufferData(s.silence, s.format, zeros_.data(),
                    static_cast<ALsizei>(frames * static_cast<std::size_t>(channels) * sizeof(std::int16_t)),
-                   b.frequency);
-      ALuint queue[2] = {s.silence, b.buffer};
-      alSourceQueueBuffers(s.source, 2, queue);
-    } else {
-      alSourceQueueBuffers(s.source, 1, &b.buffer);
+                   s.frequency);
+      alSourceQueueBuffers(s.source, 1, &s.silence);
     }
+  }
+  if (s.reader) {
+    for (ALuint chunk : s.chunks)
+      if (!s.ended && FillChunk(s, chunk)) alSourceQueueBuffers(s.source, 1, &chunk);
+    alSourcei(s.source, AL_LOOPING, AL_FALSE);  // the reader loops
+  } else if (s.queued) {
+    alSourceQueueBuffers(s.source, 1, &whole->buffer);
     alSourcei(s.source, AL_LOOPING, AL_FALSE);
   } else {
-    alSourcei(s.source, AL_BUFFER, static_cast<ALint>(b.buffer));
+    alSourcei(s.source, AL_BUFFER, static_cast<ALint>(whole->buffer));
     alSourcei(s.source, AL_LOOPING, params.loop ? AL_TRUE : AL_FALSE);
     if (offsetSeconds > 0) alSourcef(s.source, AL_SEC_OFFSET, static_cast<float>(offsetSeconds));
   }
@@ -185,16 +211,62 @@ AudioBackend::Voice OpenAlBackend::Start(const AudioClip& clip, const VoiceParam
   return (s.generation << kSlotBits) | (index + 1);
 }
 
+bool OpenAlBackend::FillChunk(Slot& s, unsigned buffer) {
+  const auto frames = static_cast<long>(s.frequency * kStreamChunkSeconds);
+  const auto channels = static_cast<std::size_t>(s.channels);
+  streamRead_.resize(static_cast<std::size_t>(frames) * channels);
+  long got = 0;
+  bool rewound = false;
+  while (got < frames) {
+    const long n = s.reader->Read(streamRead_.data() + static_cast<std::size_t>(got) * channels, frames - got);
+    if (n > 0) {
+      got += n;
+      rewound = false;
+      continue;
+    }
+    // The end of the file: a looping clip goes on from its start (once: a file that gives nothing ends).
+    if (!s.loop || rewound || !s.reader->Seek(0)) break;
+    rewound = true;
+  }
+  if (got == 0) {
+    s.ended = true;
+    return false;
+  }
+  ConvertToPcm(streamRead_.data(), static_cast<std::size_t>(got), s.channels, convert_);
+  alBufferData(buffer, s.format, convert_.data(), static_cast<ALsizei>(convert_.size() * sizeof(std::int16_t)),
+               s.frequency);
+  return true;
+}
+
+void OpenAlBackend::Stream(Slot& s) {
+  ALint processed = 0;
+  alGetSourcei(s.source, AL_BUFFERS_PROCESSED, &processed);
+  for (; processed > 0; --processed) {
+    ALuint done = 0;
+    alSourceUnqueueBuffers(s.source, 1, &done);
+    if (done != s.silence && !s.ended && FillChunk(s, done)) alSourceQueueBuffers(s.source, 1, &done);
+  }
+  // A frame long enough to play every queued chunk stops the source: it goes on.
+  ALint state = AL_STOPPED, queued = 0;
+  alGetSourcei(s.source, AL_SOURCE_STATE, &state);
+  alGetSourcei(s.source, AL_BUFFERS_QUEUED, &queued);
+  if (state == AL_STOPPED && queued > 0 && !s.paused) alSourcePlay(s.source);
+}
+
 void OpenAlBackend::Update(Voice voice, const VoiceParams& params) {
   if (Slot* s = SlotOf(voice)) {
     Apply(*s, params);
-    if (!s->queued) alSourcei(s->source, AL_LOOPING, params.loop ? AL_TRUE : AL_FALSE);
+    if (s->reader)
+      s->loop = params.loop;
+    else if (!s->queued)
+      alSourcei(s->source, AL_LOOPING, params.loop ? AL_TRUE : AL_FALSE);
   }
 }
 
 void OpenAlBackend::SetPaused(Voice voice, bool paused) {
   Slot* s = SlotOf(voice);
   if (!s) return;
+  s->paused = paused;
   if (paused)
     alSourcePause(s->source);
   else
@@ -204,6 +276,8 @@ void OpenAlBackend::SetPaused(Voice voice, bool paused) {
 void OpenAlBackend::Release(Slot& s) {
   alSourceStop(s.source);
   alSourcei(s.source, AL_BUFFER, 0);  // also empties a queue
+  s.reader.reset();
+  s.paused = false;
   s.inUse = false;
   s.draining = false;
   warnedFull_ = false;
@@ -230,6 +304,8 @@ double OpenAlBackend::DeviceSeconds() const {
 }
 
 void OpenAlBackend::SetClock(double dspSeconds) {
+  for (Slot& s : slots_)
+    if (s.inUse && s.reader) Stream(s);
   dspNow_ = dspSeconds;
   if (!deviceClock_) return;
   // The device clock moves in whole mixing periods and frames end unevenly: a slow average of the

@@ -1,6 +1,8 @@
 #pragma once
 // Sound through OpenAL Soft. Each voice is an OpenAL source from a fixed
-// pool; clips are uploaded once as 16-bit buffers. Positions are worked out
+// pool; short clips are uploaded once as 16-bit buffers, long ones (see
+// AudioClip::streamed) are read from their files a quarter second at a time
+// into the voice's own chunk buffers, refilled each frame (about a second ahead). Positions are worked out
 // relative to the listener and scaled by the spatial blend (0 plays at the
 // listener, flat; 1 fully placed), with per-source distance models: the
 // logarithmic roll-off is OpenAL's clamped inverse distance (minimum distance
@@ -53,9 +55,18 @@ class OpenAlBackend final : public AudioBackend {
   int outputRate() const { return outputRate_; }
 
  private:
+  static constexpr int kStreamChunks = 4;
+  static constexpr double kStreamChunkSeconds = 0.25;
   struct Slot {
     unsigned source = 0;
     unsigned silence = 0;  // buffer of the delay before a scheduled start
+    // A streamed clip's reader and chunk buffers (made on the voice's first stream).
+    std::unique_ptr<ClipReader> reader;
+    std::array<unsigned, kStreamChunks> chunks{};
+    int channels = 1, format = 0, frequency = 44100;
+    bool loop = false;
+    bool ended = false;  // the reader has given everything
+    bool paused = false;
     std::uint32_t generation = 0;
     bool inUse = false;
     bool queued = false;  // silence then the clip: cannot loop
@@ -75,6 +86,10 @@ class OpenAlBackend final : public AudioBackend {
   const ClipBuffer& BufferOf(const AudioClip& clip);
   void Apply(Slot& slot, const VoiceParams& params);
   void Release(Slot& slot);
+  // Reads the next chunk of the slot's clip into `buffer`; false at its end.
+  bool FillChunk(Slot& slot, unsigned buffer);
+  // Refills the chunks the device has played.
+  void Stream(Slot& slot);
 
   ALCdevice_struct* device_ = nullptr;
   ALCcontext_struct* context_ = nullptr;
@@ -82,6 +97,7 @@ class OpenAlBackend final : public AudioBackend {
   std::unordered_map<const AudioClip*, ClipBuffer> buffers_;
   std::vector<std::int16_t> zeros_;
   std::vector<std::int16_t> convert_;
+  std::vector<float> streamRead_;
   Vector3 listenerPosition_{0, 0, 0};
   Quaternion listenerRotation_{1, 0, 0, 0};
   double DeviceSeconds() const;  // samples the device has mixed, as seconds

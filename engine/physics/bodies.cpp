@@ -188,7 +188,7 @@ void PhysicsWorld::DestroyBody(BodyId body) {
     }
   });
   // Its colliders stay where they are, as static colliders.
-  std::vector<std::uint32_t> left = std::move(b->colliders);
+  auto left = std::move(b->colliders);
   b->colliders.clear();
   Pose pose = s.BodyPose(*b);
   for (std::uint32_t slot : left) {

@@ -191,7 +191,10 @@ void PhysicsWorld::DestroyCollider(ColliderId collider) {
     });
   }
   s.Unlink(collider.index);
-  if (c->body >= 0) std::erase(s.bodies.At(static_cast<std::uint32_t>(c->body))->colliders, collider.index);
+  if (c->body >= 0) {
+    auto& attached = s.bodies.At(static_cast<std::uint32_t>(c->body))->colliders;
+    attached.erase(std::remove(attached.begin(), attached.end(), collider.index), attached.end());
+  }
   s.colliders.Erase(collider);
 }
 
@@ -274,7 +277,10 @@ void PhysicsWorld::AttachCollider(ColliderId collider, BodyId body, const Pose& 
   if (!c) return;
   BodyRecord* b = s.Body(body);
   s.Unlink(collider.index);
-  if (c->body >= 0) std::erase(s.bodies.At(static_cast<std::uint32_t>(c->body))->colliders, collider.index);
+  if (c->body >= 0) {
+    auto& attached = s.bodies.At(static_cast<std::uint32_t>(c->body))->colliders;
+    attached.erase(std::remove(attached.begin(), attached.end(), collider.index), attached.end());
+  }
   c->body = b ? static_cast<std::int32_t>(body.index) : -1;
   c->pose = pose;
   if (b) b->colliders.push_back(collider.index);

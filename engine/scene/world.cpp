@@ -1,6 +1,7 @@
 #include "engine/scene/world.h"
 
 #include "engine/core/log.h"
+#include "engine/core/small_sort.h"
 
 #include <algorithm>
 #include <cassert>
@@ -127,7 +128,8 @@ void World::WakeTree(GameObject& root) {
     for (Transform* child : go.transform_->children_) self(self, child->gameObject());
   };
   collect(collect, root);
-  std::stable_sort(list.begin(), list.end(), [](Component* a, Component* b) {
+  // In place: a pooled copy re-activated allocates nothing here.
+  StableSortSmall(list.begin(), list.end(), [](Component* a, Component* b) {
     return a->type().executionOrder < b->type().executionOrder;
   });
   // Callbacks may add components or objects; `list` is ours alone at this depth.

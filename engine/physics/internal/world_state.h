@@ -16,6 +16,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/core/slot_map.h"
 
+#include <boost/container/small_vector.hpp>
 #include <btBulletDynamicsCommon.h>
 
 #include <unordered_set>
@@ -71,7 +72,9 @@ struct BodyRecord {
   bool useGravity = true;
   glm::bvec3 freezeRotation{false};
   std::uint64_t userId = 0;
-  std::vector<std::uint32_t> colliders;  // attached collider slots
+  // Attached collider slots, inline for the few a body has: a body made again
+  // (a pooled object re-activated) allocates nothing for them.
+  boost::container::small_vector<std::uint32_t, 4> colliders;
   int satellites = 0;
   std::uint32_t movedIn = 0;  // the movedRound it was listed in
 };

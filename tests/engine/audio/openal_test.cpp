@@ -137,6 +137,25 @@ double RecordedSeconds(const std::string& wav) {
   return ec || byteRate == 0 || size < 44 ? 0 : static_cast<double>(size - 44) / byteRate;
 }
 
+// The wave output's stereo recording; empty when it cannot be read.
+struct Recording {
+  std::vector<float> samples;
+  int rate = 0;
+};
+Recording ReadRecording(const std::string& wav) {
+  SF_INFO info{};
+  SNDFILE* sf = sf_open(wav.c_str(), SFM_READ, &info);
+  Recording r;
+  if (!sf) return r;
+  if (info.channels == 2) {
+    r.samples.resize(static_cast<std::size_t>(info.frames) * 2);
+    sf_readf_float(sf, r.samples.data(), info.frames);
+    r.rate = info.samplerate;
+  }
+  sf_close(sf);
+  return r;
+}
+
 // Plays a tone on the listener's right, then its left, then past a linear roll-off's reach, through
 // OpenAL's wave output, and judges the recording: 0 when each part sounds where it should.
 int RecordAndJudgePlacement() {
@@ -179,21 +198,68 @@ int RecordAndJudgePlacement() {
     parts[2] = run({30, 0, 0});  // ahead, past the maximum distance
     parts[3] = RecordedSeconds(wav);
   }
-  SF_INFO info{};
-  SNDFILE* sf = sf_open(wav.c_str(), SFM_READ, &info);
-  if (!sf || info.channels != 2) return 3;
-  std::vector<float> data(static_cast<std::size_t>(info.frames) * 2);
-  sf_readf_float(sf, data.data(), info.frames);
-  sf_close(sf);
+  const Recording rec = ReadRecording(wav);
   std::filesystem::remove_all(dir);
+  if (rec.samples.empty()) return 3;
   // Each window leaves out the start of its part, while the move reaches the mixer.
   auto energy = [&](int channel, int part) {
-    return Energy(data, info.samplerate, channel, parts[part] + 0.2, parts[part + 1] - 0.05);
+    return Energy(rec.samples, rec.rate, channel, parts[part] + 0.2, parts[part + 1] - 0.05);
   };
   bool right = energy(1, 0) > 2 * energy(0, 0) && energy(1, 0) > 1e-4;
   bool left = energy(0, 1) > 2 * energy(1, 1);
   bool silent = energy(0, 2) + energy(1, 2) < 1e-6;
   return right && left && silent ? 0 : 1;
+}
+
+// Plays a long clip (streamed from its file, not decoded whole) through the wave output for
+// two seconds, past the chunks queued at its start: 0 when it sounds throughout.
+int RecordAndJudgeStreaming() {
+  std::string dir = std::filesystem::temp_directory_path() / ("zs-stream-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string wav = dir + "/out.wav", conf = dir + "/alsoft.conf", music = dir + "/music.wav";
+  std::ofstream(conf) << "[general]\ndrivers = wave\nfrequency = 22050\n[wave]\nfile = " << wav << "\n";
+  setenv("ALSOFT_CONF", conf.c_str(), 1);
+  unsetenv("ALSOFT_DRIVERS");
+  {
+    SF_INFO info{};
+    info.samplerate = 22050;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* out = sf_open(music.c_str(), SFM_WRITE, &info);
+    if (!out) return 2;
+    const auto clip = Tone(AudioClip::kStreamAboveSeconds + 1);
+    sf_writef_float(out, clip->data().data(), clip->samples());
+    sf_close(out);
+  }
+  {
+    Engine engine;
+    AudioSystem audio(engine, OpenAlBackend::Open());
+    auto* go = &World::Current().Create("speaker");
+    go->SetActive(false);
+    AudioSource& s = go->AddComponent<AudioSource>();
+    s.clip = AudioClip::Load(music);
+    if (!s.clip || !s.clip->streamed()) return 4;
+    go->SetActive(true);
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (RecordedSeconds(wav) < 2.2 && std::chrono::steady_clock::now() < giveUp) {
+      engine.Frame(kFrame);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  const Recording rec = ReadRecording(wav);
+  std::filesystem::remove_all(dir);
+  if (rec.samples.empty()) return 3;
+  // Find where it starts, then every quarter second after must sound.
+  double start = 0;
+  while (start < 1 && Energy(rec.samples, rec.rate, 0, start, start + 0.02) < 1e-3) start += 0.01;
+  for (double t = start + 0.05; t < start + 1.8; t += 0.25)
+    if (Energy(rec.samples, rec.rate, 0, t, t + 0.2) < 1e-3) return 1;
+  return 0;
+}
+
+TEST(OpenAlStreaming, ALongClipPlaysOnPastItsFirstChunks) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(RecordAndJudgeStreaming()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(OpenAlPlacement, ASourceOnTheRightIsHeardOnTheRightAndBeyondItsLinearRangeNotAtAll) {
