@@ -10,6 +10,7 @@
 // when not given). At each physics step it moves every NavMeshAgent through
 // the crowd.
 
+#include "engine/core/current_service.h"
 #include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_builder.h"
@@ -63,7 +64,7 @@ class NavSystem final : public EngineSystem, public WorldObserver {
   std::unique_ptr<NavCrowd> crowd_;  // declared after mesh_: it goes first
   std::vector<NavMeshAgent*> agents_;  // enabled agents, in the order they were enabled
   NavBuildProgress progressListener_;
-  NavSystem* previous_ = nullptr;
+  CurrentService<NavSystem> current_{this};
 };
 
 }  // namespace zs

@@ -9,6 +9,7 @@
 //   6. render, then end-of-frame waits
 //   7. removals, then a requested scene load
 
+#include "engine/core/current_service.h"
 #include "engine/run/scheduler.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
@@ -72,7 +73,7 @@ class Engine {
   std::int64_t fixedSteps_ = 0;
   bool quitRequested_ = false;
   bool quitDone_ = false;
-  Engine* previous_ = nullptr;
+  CurrentService<Engine> current_{this};
 };
 
 namespace Application {
