@@ -17,6 +17,7 @@
 // snap to the device's mixing period.
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/slot_map.h"
 
 #include <array>
 #include <memory>
@@ -53,11 +54,15 @@ class OpenAlBackend final : public AudioBackend {
   int outputRate() const { return outputRate_; }
 
  private:
+  struct VoiceId {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;  // 0: no voice
+  };
+  // One OpenAL source each, made once; a voice takes a free one.
   struct Slot {
     unsigned source = 0;
     unsigned silence = 0;  // buffer of the delay before a scheduled start
-    std::uint32_t generation = 0;
-    bool inUse = false;
+    VoiceId voice;         // the voice playing on it, if any
     bool queued = false;  // silence then the clip: cannot loop
     bool draining = false;  // finished on the audio clock; free once the device has played it out
   };
@@ -75,10 +80,12 @@ class OpenAlBackend final : public AudioBackend {
   const ClipBuffer& BufferOf(const AudioClip& clip);
   void Apply(Slot& slot, const VoiceParams& params);
   void Release(Slot& slot);
+  void Forget(Slot& slot);  // its voice's handle reads as gone
 
   ALCdevice_struct* device_ = nullptr;
   ALCcontext_struct* context_ = nullptr;
   std::array<Slot, kVoices> slots_{};
+  SlotMap<Slot*, VoiceId> voices_;  // the voices' handles, in their slots' places
   std::unordered_map<const AudioClip*, ClipBuffer> buffers_;
   std::vector<std::int16_t> zeros_;
   std::vector<std::int16_t> convert_;
