@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/nav/nav_system.h"
+#include "engine/platform/device_clock.h"
 #include "engine/physics/physics_system.h"
 #include "engine/platform/platform.h"
 #include "engine/render/screen.h"
@@ -52,23 +53,34 @@ bool DisplayExists() {
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || (driver && std::string_view(driver) == "offscreen");
 }
 
-// Real frame times, until the window closes or the game quits.
-void RunWindowed(zs::Engine& engine, long long frames) {
+// Real frame times, until the window closes or the game quits; held to the
+// frame cap when vsync does not pace the frames.
+void RunWindowed(zs::Engine& engine, zs::FrontEnd& frontEnd, long long frames) {
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
   for (long long n = 0; !engine.quitRequested() && (frames < 0 || n < frames); ++n) {
     auto now = Clock::now();
     engine.Frame(std::chrono::duration<float>(now - last).count());
     last = now;
+    frontEnd.WaitForNextFrame();
   }
+}
+
+constexpr int kUsageError = 2;
+
+// What the parser cannot check on its own; empty when the options are usable.
+std::string UsageProblem(const CLI::App& app, const Options& o) {
+  int width = 0, height = 0;
+  if (!zs::Screen::ParseSize(o.screen, width, height)) return "--screen wants WxH, got '" + o.screen + "'";
+  if (app.count("--data-dir") && o.dataDir.empty()) return "--data-dir needs a folder";
+  if (!zs::DeviceClock::IsKnownTimeZone(o.timeZone.empty() ? "UTC" : o.timeZone))
+    return "--tz: unknown time zone '" + o.timeZone + "'";
+  return {};
 }
 
 int Run(const Options& o) {
   int width = 0, height = 0;
-  if (!zs::Screen::ParseSize(o.screen, width, height)) {
-    zs::Log::Errorf("--screen wants WxH, got '{}'", o.screen);
-    return 2;
-  }
+  zs::Screen::ParseSize(o.screen, width, height);
   zs::Screen::SetResolution(width, height);
   zs::Engine engine;
   zs::Platform platform({o.dataDir, o.configFile, o.timeZone});
@@ -112,7 +124,7 @@ int Run(const Options& o) {
   } else if (o.console) {
     code = console.RunInteractive(std::cin, std::cout);
   } else if (frontEnd) {
-    RunWindowed(engine, o.frames);
+    RunWindowed(engine, *frontEnd, o.frames);
     engine.RunQuitCallbacks();
   } else {
     for (long long n = 0; !engine.quitRequested() && (o.frames < 0 || n < o.frames); ++n) engine.Frame(o.frameDt);
@@ -139,6 +151,17 @@ int main(int argc, char** argv) {
   app.add_option("--screen", o.screen, "Screen size WxH (headless)");
   app.add_option("--tz", o.timeZone, "Time zone of the device's local clock (default UTC)");
   app.add_option("--frames", o.frames, "Without a console: stop after this many frames");
-  CLI11_PARSE(app, argc, argv);
+  // Every usage error exits 2 with its message; --help exits 0.
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return app.exit(e);
+    std::cerr << "zshooter: " << e.what() << "\nRun with --help for the options.\n";
+    return kUsageError;
+  }
+  if (std::string problem = UsageProblem(app, o); !problem.empty()) {
+    std::cerr << "zshooter: " << problem << "\nRun with --help for the options.\n";
+    return kUsageError;
+  }
   return Run(o);
 }

@@ -10,6 +10,7 @@ Screens are laid out on canvases made for 1280x720.
 """
 
 import json
+import math
 import os
 import pathlib
 import sys
@@ -103,8 +104,17 @@ def start_point(mode, level):
 
 def level_object(mode, level):
     point = start_point(mode, level)
-    return {"name": f"Level {level}", "active": False, "position": point["position"],
-            "children": [{"name": "Zombies"}, {"name": "Mission"}]}
+    return {"name": f"Level {level}", "active": False,
+            "children": [{"name": "Zombies", "children": zombies_ahead_of(mode, level, ZOMBIES_PER_LEVEL, 18)},
+                         {"name": "Mission"}]}
+
+
+def wave_object(name):
+    """A wave of group K comes from farther down the street of mode-1 level K."""
+    group = int(name.split("_l")[1].split("_")[0])
+    wave = int(name.rsplit("wave", 1)[1])
+    return {"name": name, "active": False,
+            "children": [{"name": "Zombies", "children": zombies_ahead_of(1, group, ZOMBIES_PER_WAVE, 24 + 4 * wave)}]}
 
 
 def wave_names():
@@ -122,7 +132,7 @@ def director():
         "mode2_fps_position": [f"StartPoints/Mode2/Level {i}" for i in range(1, LEVELS_PER_MODE + 1)],
     }
     fields.update({name: f"Waves/{name}" for name in wave_names()})
-    fields.update({"joystick": "HUD/Controls/Joystick", "jump_btn": "HUD/Controls/Jump",
+    fields.update({"joystick": f"{PLAYER_HUD}/Controls/MoveStick", "jump_btn": f"{PLAYER_HUD}/Controls/Jump",
                    "ok_btn": "HUD/Instructions/Window/OK"})
     return {"name": "Level Director", "components": [{"type": "level_handeling", "fields": fields}]}
 
@@ -145,6 +155,82 @@ def map_object():
          "components": [{"type": "MeshFilter", "fields": {"mesh": "plane"}}, grass]}, *streets]}
 
 
+# ---- The fight: the town's colliders and navigation mesh, the NPC manager, the zombies ----
+
+PREFABS = pathlib.Path(__file__).resolve().parent.parent / "assets" / "prefabs"
+NAVIGATION = {"agentRadius": 0.35, "agentHeight": 1.8, "agentMaxClimb": 0.4, "maxAgents": 512}
+# Solid parts of the town's pieces in their own frame: (centre, size, surface tag).
+SOLIDS = {
+    "house": [((0, 1.6, 0), (6, 3.2, 5), "Stone"), ((2.2, 1.7, -2.54), (0.8, 0.9, 0.04), "Glass")],
+    "fence": [((0, 0.5, 0), (3.1, 1.0, 0.1), "Wood")],
+    "wrecked_car": [((0, 0.6, 0), (1.8, 0.6, 4.2), "Metal"), ((0, 1.15, -0.2), (1.6, 0.55, 2.0), "Metal"),
+                    ((0, 1.15, 0.82), (1.5, 0.45, 0.04), "Glass")],
+    "crate": [((0, 0.4, 0), (0.8, 0.8, 0.8), "Wood")],
+    "street_light": [((0, 2.2, 0), (0.14, 4.4, 0.14), "Metal")],
+}
+# Parts of a street that are ground to walk on.
+PAVING = {"Road": "Stone", "CrossRoad": "Stone", "WalkL": "Stone", "WalkR": "Stone"}
+ZOMBIES_PER_LEVEL = 3
+ZOMBIES_PER_WAVE = 2
+
+
+def turn(v, yaw):
+    """v turned `yaw` degrees about the vertical (yaw 90 takes +Z to +X)."""
+    r = math.radians(yaw)
+    return (v[0] * math.cos(r) + v[2] * math.sin(r), v[1], v[2] * math.cos(r) - v[0] * math.sin(r))
+
+
+def box(name, centre, size, yaw, tag, walkable):
+    return {"name": name, "tag": tag, "position": [round(c, 4) for c in centre], "rotation": [0, round(yaw, 4), 0],
+            "scale": list(size), "components": [{"type": "BoxCollider"},
+                                                {"type": "NavMeshSource", "fields": {"walkable": walkable}}]}
+
+
+def street_solids(index, at, yaw):
+    street = json.loads((PREFABS / "town_street.json").read_text())["objects"][0]
+    out = []
+    for child in street["children"]:
+        kind = child.get("prefab", "").rstrip("0123456789").rstrip("_")
+        local, child_yaw = child["position"], child.get("rotation", [0, 0, 0])[1]
+        if kind in SOLIDS:
+            pieces = [(turn(c, child_yaw), size, child_yaw, tag, False) for c, size, tag in SOLIDS[kind]]
+        elif child["name"] in PAVING:
+            pieces = [((0, 0, 0), child["scale"], 0, PAVING[child["name"]], True)]
+        else:
+            continue
+        for k, (offset, size, piece_yaw, tag, walkable) in enumerate(pieces):
+            centre = turn([local[i] + offset[i] for i in range(3)], yaw)
+            out.append(box(f"Street {index + 1} {child['name']} {k}", [at[i] + centre[i] for i in range(3)], size,
+                           yaw + piece_yaw, tag, walkable))
+    return out
+
+
+def town_solids():
+    """Colliders and navigation sources of the map, active from the scene's load (the map itself is
+    activated later by the director), so that the mesh is built before the first Awake."""
+    ground = box("Ground", (0, -0.1, 0), (200, 0.2, 200), 0, "Dirt", True)
+    streets = [s for i, (at, yaw) in enumerate(STREETS) for s in street_solids(i, at, yaw)]
+    return {"name": "Town", "children": [ground, *streets]}
+
+
+def npc_manager():
+    return {"name": "NPC Manager", "components": [{"type": "NPCRegistry"}]}
+
+
+def zombies_ahead_of(mode, level, count, ahead):
+    """Placeholder zombies `ahead` metres in front of a start point, facing it."""
+    point = start_point(mode, level)
+    facing = point["rotation"][1]
+    out = []
+    for i in range(count):
+        side = (i - (count - 1) / 2) * 2.5
+        offset = turn((side, 0, ahead + 2 * i), facing)
+        out.append({"prefab": "zombie", "name": f"Zombie {i + 1}",
+                    "position": [point["position"][0] + offset[0], 0, point["position"][2] + offset[2]],
+                    "rotation": [0, facing + 180, 0]})
+    return out
+
+
 def world_objects():
     sun = {"type": "Light", "fields": {"type": "Directional", "intensity": 0.95, "color": [1, 0.62, 0.42, 1]}}
     fill = {"type": "Light", "fields": {"type": "Directional", "intensity": 0.25, "color": [0.55, 0.55, 0.8, 1]}}
@@ -152,9 +238,11 @@ def world_objects():
         # Ahead of the director on purpose: execution order, not scene order,
         # makes it start after the director has set the mission's ammunition.
         {"name": "Bullet Counter", "components": [
-            {"type": "Bullet_counter", "fields": {"gun": "Player/Main Camera/Weapons/Pistol"}}]},
+            {"type": "Bullet_counter", "fields": {"gun": MAIN_GUN}}]},
         director(),
         map_object(),
+        town_solids(),
+        npc_manager(),
         {"name": "Lights", "children": [
             {"name": "Sun", "active": False, "rotation": [24, -50, 0], "components": [sun]},
             {"name": "Fill", "active": False, "rotation": [30, 150, 0], "components": [fill]}]},
@@ -164,62 +252,88 @@ def world_objects():
         {"name": "Levels", "children": [
             {"name": f"Mode{m}", "children": [level_object(m, i) for i in range(1, LEVELS_PER_MODE + 1)]}
             for m in (1, 2)]},
-        {"name": "Waves", "children": [{"name": n, "active": False, "children": [{"name": "Zombies"}]}
-                                       for n in wave_names()]},
-        {"name": "Player", "tag": "Player", "layer": PLAYER_LAYER, "position": [0, 1, 0], "children": [
-            {"name": "Main Camera", "tag": "MainCamera", "layer": PLAYER_LAYER, "position": [0, 0.6, 0],
-             "components": [{"type": "Camera", "fields": {"fieldOfView": 65, "nearClipPlane": 0.05,
-                                                          "farClipPlane": 250, "backgroundColor": SKY}},
-                            {"type": "AudioListener"}],
-             "children": [{"name": "Weapons", "layer": PLAYER_LAYER, "children": [
-                 {"name": "Pistol", "layer": PLAYER_LAYER, "position": [0.25, -0.25, 0.5],
-                  "components": [{"type": "WeaponBehavior", "fields": {"ammo": 150, "bulletsPerClip": 10}}],
-                  "children": [{"prefab": "gun_model", "name": "Model", "position": [0.05, -0.02, 0.1],
-                                "rotation": [4, -10, 0], "scale": [0.8, 0.8, 0.8]}]}]}]}]},
+        {"name": "Waves", "children": [wave_object(n) for n in wave_names()]},
+        player_rig(),
     ]
 
 
+MAP_DOTS = 24  # zombies shown at once on the map
+MAP_FRAME = [0.06, 0.07, 0.08, 1]
+
+
+def minimap():
+    """The map at the top right: the town drawn from above in an opaque frame, the player's arrow, a dot per
+    zombie that has shown itself, a ring per mission spot of the level on; and its show and hide buttons."""
+    view = "HUD/MapView"
+    spots = [f"Levels/Mode{m}/Level {i}/Mission" for m in (1, 2) for i in range(1, LEVELS_PER_MODE + 1)]
+    dot = lambda i: ui(f"Zombie{i + 1}", rect(size=(10, 10)), {"type": "Image", "fields": {
+        "color": [0.9, 0.15, 0.1, 1], "sprite": "ui/disc.png", "raycastTarget": False}}, active=False)
+    ring = lambda i: ui(f"Spot{i + 1}", rect(size=(16, 16)), {"type": "Image", "fields": {
+        "color": [1, 0.8, 0.2, 1], "sprite": "ui/ring.png", "raycastTarget": False}}, active=False)
+    town = ui("Town", stretch(4), {"type": "Image", "fields": {"color": [0.16, 0.2, 0.14, 1], "raycastTarget": False}},
+              children=[*[ring(i) for i in range(len(spots))], *[dot(i) for i in range(MAP_DOTS)],
+                        ui("Marker", rect(size=(26, 26)), {"type": "Image", "fields": {
+                            "sprite": "ui/map_arrow.png", "raycastTarget": False}})])
+    map_view = ui("MapView", rect((1, 1), pivot=(1, 1), size=(220, 220), pos=(-20, -20)), image(MAP_FRAME),
+                  {"type": "MapDisplay", "fields": {
+                      "target": "Player", "marker": f"{view}/Town/Marker", "worldCentre": [0, 0],
+                      "worldSize": [200, 200], "town": "Map", "picture": f"{view}/Town",
+                      "zombieDots": [f"{view}/Town/Zombie{i + 1}" for i in range(MAP_DOTS)],
+                      "spots": spots, "spotMarks": [f"{view}/Town/Spot{i + 1}" for i in range(len(spots))]}},
+                  children=[town])
+    buttons = [
+        button("HideMap", rect((1, 1), pivot=(1, 1), size=(110, 44), pos=(-20, -250)), "Hide map", hud_call("hide_map")),
+        button("ShowMap", rect((1, 1), pivot=(1, 1), size=(110, 44), pos=(-20, -20)), "Map", hud_call("show_map"),
+               active=False)]
+    return map_view, buttons
+
+
+def hud_call(method, arg=None):
+    return [call("HUD", "playUI", method, arg)]
+
+
+# ---- The player rig (tools/make_player_prefab.py writes its template, with the combat HUD) ----
+
+PLAYER_HUD = "Player/CombatHUD"
+MAIN_GUN = "Player/Main Camera/CamAnim/Weapons/Pistol"  # the gun the level's allowance feeds
+
+
+def player_rig():
+    """The rig at the scene's start; the director moves it to the level's start point. Escape, P and
+    the HUD's pause button open the level's pause screen."""
+    return {"prefab": "player", "name": "Player", "position": [0, 1, 0],
+            "overrides": [{"path": "Body", "type": "FPSPlayer", "fields": {"pauseUiObj": "HUD"}}]}
+
+
 def hud():
-    ui_call = lambda method, arg=None: [call("HUD", "playUI", method, arg)]
     counter = ui("Counter", rect((0, 1), pivot=(0, 1), size=(260, 70), pos=(20, -20)), image(PANEL), children=[
         text("Label", rect((0, 0.5), pivot=(0, 0.5), size=(150, 60), pos=(14, 0)), "Zombies", 26, "MiddleLeft"),
         text("t_soldierText", rect((1, 0.5), pivot=(1, 0.5), size=(90, 60), pos=(-14, 0)), "0", 34, "MiddleRight")])
-    controls = ui("Controls", stretch(), children=[
-        ui("Joystick", rect((0, 0), pivot=(0, 0), size=(220, 220), pos=(40, 40)), image([1, 1, 1, 0.25]),
-           children=[ui("Knob", rect(size=(90, 90)), image([1, 1, 1, 0.5]))]),
-        button("Jump", rect((1, 0), pivot=(1, 0), size=(130, 130), pos=(-60, 60)), "Jump", [])])
-    map_view = ui("MapView", rect((1, 1), pivot=(1, 1), size=(220, 220), pos=(-20, -20)), image([0.1, 0.16, 0.1, 0.8]),
-                  {"type": "MapDisplay", "fields": {"target": "Player", "marker": "HUD/MapView/Marker",
-                                                    "worldCentre": [0, 0], "worldSize": [200, 200]}},
-                  children=[ui("Marker", rect(size=(14, 14)), image([1, 0.85, 0.1, 1]))])
-    map_buttons = [
-        button("HideMap", rect((1, 1), pivot=(1, 1), size=(110, 44), pos=(-20, -250)), "Hide map", ui_call("hide_map")),
-        button("ShowMap", rect((1, 1), pivot=(1, 1), size=(110, 44), pos=(-20, -20)), "Map", ui_call("show_map"),
-               active=False)]
+    map_view, map_buttons = minimap()
     pause_button = button("Pause", rect((0.5, 1), pivot=(0.5, 1), size=(120, 50), pos=(0, -20)), "Pause",
-                          ui_call("pause"))
+                          hud_call("pause"))
     instructions = ui("Instructions", stretch(), image([0, 0, 0, 0.6]), children=[
         ui("Window", rect(size=(760, 380)), image(WINDOW), children=[
             text("Title", rect((0.5, 1), pivot=(0.5, 1), size=(700, 60), pos=(0, -20)), "Mission", 40),
             text("instruction_text", rect(size=(680, 180), pos=(0, 10)), "", 30),
-            button("OK", rect((0.5, 0), pivot=(0.5, 0), size=(200, 64), pos=(0, 28)), "OK", ui_call("press_ok"),
+            button("OK", rect((0.5, 0), pivot=(0.5, 0), size=(200, 64), pos=(0, 28)), "OK", hud_call("press_ok"),
                    active=False)])])
     pause_menu = ui("PauseMenu", stretch(), image([0, 0, 0, 0.6]), active=False, children=[
         ui("Window", rect(size=(460, 460)), image(WINDOW), children=[
             text("Title", rect((0.5, 1), pivot=(0.5, 1), size=(400, 60), pos=(0, -24)), "Paused", 40),
-            *[button(name, rect(size=(300, 64), pos=column(90, 84, i)), caption, ui_call(method))
+            *[button(name, rect(size=(300, 64), pos=column(90, 84, i)), caption, hud_call(method))
               for i, (name, caption, method) in enumerate([("Resume", "Resume", "resume"), ("Retry", "Retry", "retry"),
                                                            ("Menu", "Menu", "menu")])],
             button("MoreGames", rect(size=(300, 64), pos=column(90, 84, 3)), "More games",
-                   ui_call("adshow", PLACEHOLDER_URL))])])
+                   hud_call("adshow", PLACEHOLDER_URL))])])
     fields = {"pause_panel": "HUD/PauseMenu", "instructional_panel": "HUD/Instructions", "map_view": "HUD/MapView",
               "show_map_btn": "HUD/ShowMap", "hide_map_btn": "HUD/HideMap"}
     return canvas("HUD", [{"type": "playUI", "fields": fields}],
-                  [counter, controls, map_view, *map_buttons, pause_button, instructions, pause_menu])
+                  [counter, map_view, *map_buttons, pause_button, instructions, pause_menu])
 
 
 def game_play():
-    return {"render": LOOK, "objects": [*world_objects(), hud()]}
+    return {"render": LOOK, "navigation": NAVIGATION, "objects": [*world_objects(), hud()]}
 
 
 # ---- level_end ----
@@ -256,7 +370,8 @@ def level_end():
     for prefix, panel in (("t", "LevelComplete"), ("tf", "LevelFailed")):
         for line, row in (("zomb_kill", "Kills"), ("head_shot", "HeadShots"), ("total", "Total")):
             fields[f"{prefix}_{line}"] = f"Canvas/{panel}/{row}/{prefix}_{line}"
-    cash = ui("TotalCash", rect((0.5, 1), pivot=(0.5, 1), size=(420, 60), pos=(0, -20)), image(PANEL), children=[
+    # Below the band of the banner the screen asks for (top left, 320 x 50 pixels).
+    cash = ui("TotalCash", rect((0.5, 1), pivot=(0.5, 1), size=(420, 60), pos=(0, -84)), image(PANEL), children=[
         text("Label", rect((0, 0.5), pivot=(0, 0.5), size=(200, 60), pos=(16, 0)), "Cash", 30, "MiddleLeft"),
         text("Value", rect((1, 0.5), pivot=(1, 0.5), size=(200, 60), pos=(-16, 0)), "0", 30, "MiddleRight")])
     more = button("MoreGames", rect((1, 0), pivot=(1, 0), size=(200, 56), pos=(-20, 20)), "More games",

@@ -46,15 +46,15 @@ bool ReadNumber(std::string_view text, std::size_t at, std::size_t width, int& o
   return true;
 }
 
-bool IsKnownZone(std::string_view name) {
+}  // namespace
+
+bool DeviceClock::IsKnownTimeZone(std::string_view name) {
   if (name == "UTC" || name.find_first_of("0123456789") != std::string_view::npos) return true;
   if (name.find("..") != std::string_view::npos) return false;
   const char* folder = std::getenv("TZDIR");
   std::error_code ec;
   return std::filesystem::is_regular_file(std::filesystem::path(folder ? folder : "/usr/share/zoneinfo") / name, ec);
 }
-
-}  // namespace
 
 DeviceClock::TimePoint DeviceClock::NowUtc() const { return simulated_ ? *simulated_ : system_clock::now(); }
 
@@ -111,7 +111,7 @@ std::string DeviceClock::FormatLocal(const LocalTime& f) {
 
 bool DeviceClock::SetTimeZone(std::string_view name) {
   std::string zone(name.empty() ? "UTC" : name);
-  if (!IsKnownZone(zone)) {
+  if (!IsKnownTimeZone(zone)) {
     Log::Errorf("device clock: unknown time zone \"{}\"", zone);
     return false;
   }

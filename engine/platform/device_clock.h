@@ -53,6 +53,9 @@ class DeviceClock {
   // rule ("CET-1CEST,M3.5.0,M10.5.0/3"). An unknown name logs an error and
   // leaves the zone as it was.
   static bool SetTimeZone(std::string_view name);
+  // Whether SetTimeZone would take the name: "UTC", a POSIX rule, or a zone
+  // of the time-zone database ($TZDIR, else /usr/share/zoneinfo).
+  static bool IsKnownTimeZone(std::string_view name);
 
  private:
   std::optional<TimePoint> simulated_;

@@ -12,7 +12,7 @@ namespace {
 
 Platform::Platform(const PlatformOptions& options)
     : paths_(DataPaths::FromEnvironment(options.dataDir)) {
-  if (!DeviceClock::SetTimeZone(options.timeZone)) Log::Errorf("unknown time zone '{}'", options.timeZone);
+  DeviceClock::SetTimeZone(options.timeZone);  // an unknown zone is logged there
   settings_.LoadStandard(Assets::Root(), paths_, options.configFile);
   prefs_.Open((paths_.DataDir() / "prefs.db").string());
   PlayerPrefs::Install(&prefs_);

@@ -42,6 +42,8 @@ bool IsPlaceholderHost(std::string_view host) {
   return h == "invalid" || h.ends_with(".invalid");
 }
 
+bool WebRequest::IsPlaceholderAddress(std::string_view url) { return IsPlaceholderHost(HostOf(url)); }
+
 std::shared_ptr<WebRequest> WebRequest::Get(std::string_view url, const TransferLimits& limits) {
   auto request = std::make_shared<WebRequest>();
   request->url_ = std::string(url);
@@ -50,7 +52,7 @@ std::shared_ptr<WebRequest> WebRequest::Get(std::string_view url, const Transfer
     request->Fail(fmt::format("not a web address: '{}'", url.substr(0, 200)));
     return request;
   }
-  if (IsPlaceholderHost(HostOf(url))) {
+  if (IsPlaceholderAddress(url)) {
     request->Fail(fmt::format("{} is a placeholder address: set the real one in the settings", request->url_));
     return request;
   }

@@ -31,6 +31,8 @@ class WebRequest final : public Transfer {
   // Percent-encodes everything but letters, digits and "-._~", for a value
   // that goes into an address (a query parameter, a path piece).
   static std::string Escape(std::string_view value);
+  // Whether the address's host is a placeholder (IsPlaceholderHost): Get refuses it.
+  static bool IsPlaceholderAddress(std::string_view url);
 
   WebRequest() = default;  // use Get
 

@@ -131,6 +131,9 @@ void UiRenderer::Push(const Vertex& v, GLuint texture, const Rect& clip) {
   if (batches_.empty() || batches_.back().texture != texture || !SameRect(batches_.back().clip, clip))
     batches_.push_back({texture, clip, vertices_.size(), 0});
   vertices_.push_back(v);
+  Vector2 at = placement_.Apply(v.x, v.y);
+  vertices_.back().x = at.x;
+  vertices_.back().y = at.y;
   ++batches_.back().count;
 }
 
@@ -242,6 +245,8 @@ void UiRenderer::DrawObject(const GameObject& go, Rect clip) {
   if (const Canvas* canvas = go.GetComponent<Canvas>(); canvas && !canvas->enabled()) return;
   float scale = 1;
   Rect rect = RectTransform::ScreenRectOf(go, &scale);
+  const Placement outer = placement_;
+  Turn(go, rect);
   for (const auto& c : go.components()) {
     if (!c->isActiveAndEnabled()) continue;
     if (const auto* image = dynamic_cast<const Image*>(c.get()))
@@ -252,6 +257,31 @@ void UiRenderer::DrawObject(const GameObject& go, Rect clip) {
   if (Clips(go)) clip = Intersect(clip, rect);
   const Transform& t = go.transform();
   for (int i = 0; i < t.childCount(); ++i) DrawObject(t.GetChild(i)->gameObject(), clip);
+  placement_ = outer;
+}
+
+void UiRenderer::Turn(const GameObject& go, const Rect& rect) {
+  const Transform& t = go.transform();
+  Vector3 scale = t.localScale();
+  Quaternion q = t.localRotation();
+  if (scale.x == 1 && scale.y == 1 && q == Quat::Identity()) return;
+  if (go.GetComponent<Canvas>() && !go.GetComponent<RectTransform>()) return;  // a root canvas is the screen
+  // The turn about the screen's axis: where the element's right points.
+  Vector3 right = q * Vector3(1, 0, 0);
+  float angle = std::atan2(right.y, right.x);
+  float c = std::cos(angle), s = std::sin(angle);
+  Vector2 pivot = rect.min();
+  if (const RectTransform* rt = go.GetComponent<RectTransform>())
+    pivot += rt->pivot * Vector2(rect.width, rect.height);
+  // Local: scale, then turn, about the pivot; then the placement of the parents.
+  Placement local{c * scale.x, -s * scale.y, s * scale.x, c * scale.y, 0, 0};
+  Vector2 moved = local.Apply(pivot.x, pivot.y);
+  local.dx = pivot.x - moved.x;
+  local.dy = pivot.y - moved.y;
+  const Placement& p = placement_;
+  placement_ = {p.xx * local.xx + p.xy * local.yx, p.xx * local.xy + p.xy * local.yy,
+                p.yx * local.xx + p.yy * local.yx, p.yx * local.xy + p.yy * local.yy,
+                p.xx * local.dx + p.xy * local.dy + p.dx, p.yx * local.dx + p.yy * local.dy + p.dy};
 }
 
 void UiRenderer::Flush(int width, int height) {
@@ -285,6 +315,7 @@ void UiRenderer::Flush(int width, int height) {
 
 void UiRenderer::Draw(int width, int height) {
   drawCalls_ = 0;
+  placement_ = {};
   if (!ok()) return;
   canvases_.clear();
   World::Current().FindFirst([this](GameObject& go) {

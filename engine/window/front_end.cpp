@@ -19,6 +19,7 @@ namespace zs {
 namespace {
 constexpr int kMouse = 0;  // pointer id of the mouse; fingers count from 1
 constexpr const char* kDefaultBindings = "config/bindings.json";
+constexpr int kDefaultFrameCap = 60;  // frames per second without vsync
 
 const char* MouseButtonName(Uint8 button) {
   switch (button) {
@@ -55,10 +56,15 @@ std::unique_ptr<FrontEnd> FrontEnd::Open(Engine& engine, const Settings& setting
     return nullptr;
   }
   f->overlay_ = settings.GetBool("window.frameOverlay", false);
+  int cap = settings.GetInt("window.frameCap", kDefaultFrameCap);
+  f->pacer_ = FramePacer(f->window_->vsynced() ? 0 : cap);
   std::string bindingsFile = Assets::PathOf(settings.GetString("input.bindingsFile", kDefaultBindings));
   std::string error;
   if (!f->bindings_.LoadFile(bindingsFile, error)) Log::Errorf("input bindings: {}; devices drive nothing", error);
-  Log::Infof("window {}x{} on {}", f->window_->width(), f->window_->height(), f->window_->description());
+  Log::Infof("window {}x{} on {}, {}", f->window_->width(), f->window_->height(), f->window_->description(),
+             f->window_->vsynced() ? std::string("vsync")
+             : f->pacer_.cap() > 0 ? fmt::format("no vsync: capped at {} frames per second", f->pacer_.cap())
+                                   : std::string("no vsync, no frame cap"));
   return f;
 }
 
@@ -203,19 +209,31 @@ void FrontEnd::OnRender() {
   scene_->Draw(w, h);
   ui_->Draw(w, h);
   DrawPlatformPlaceholders(w, h);
-  if (overlay_) {
-    const SceneRenderer::Stats& s = scene_->stats();
-    auto out = fmt::format_to_n(overlayText_.data(), overlayText_.size() - 1,
-                                "{:.1f} ms  {:.0f} fps  draw {:.1f} ms  {} draws  {} meshes  {} culled",
-                                smoothedFrame_ * 1000, smoothedFrame_ > 0 ? 1 / smoothedFrame_ : 0,
-                                drawSeconds_ * 1000, s.drawCalls + ui_->drawCalls(), s.instances, s.culled);
-    ui_->DrawLabel({overlayText_.data(), out.size}, {8, static_cast<float>(h) - 8}, std::max(14.0f, h / 40.0f),
-                   Color::white(), {0, 0, 0, 0.6f}, w, h);
-  }
+  if (overlay_) DrawOverlay(w, h);
   target_->Present();
   drawSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
   window_->Swap();
   gl::CheckErrors("frame");
+}
+
+// Along the bottom edge, in the middle: the corners hold the level's counter, map and controls.
+void FrontEnd::DrawOverlay(int w, int h) {
+  const SceneRenderer::Stats& s = scene_->stats();
+  std::array<char, 24> pacing{};
+  if (pacer_.cap() > 0)
+    fmt::format_to_n(pacing.data(), pacing.size() - 1, "cap {}", pacer_.cap());
+  else
+    fmt::format_to_n(pacing.data(), pacing.size() - 1, "{}", window_->vsynced() ? "vsync" : "no cap");
+  auto out = fmt::format_to_n(overlayText_.data(), overlayText_.size() - 1,
+                              "{:.1f} ms  {:.0f} fps ({})  draw {:.1f} ms  {} draws  {} meshes  {} culled",
+                              smoothedFrame_ * 1000, smoothedFrame_ > 0 ? 1 / smoothedFrame_ : 0, pacing.data(),
+                              drawSeconds_ * 1000, s.drawCalls + ui_->drawCalls(), s.instances, s.culled);
+  std::string_view text{overlayText_.data(), out.size};
+  float size = std::max(14.0f, static_cast<float>(std::min(w, h)) / 40.0f);
+  float width = ui_->font().Measure(text, size) + size;
+  float height = ui_->font().lineHeight() * size / Font::kBakePixels + size * 0.4f;
+  ui_->DrawLabel(text, {std::max(0.0f, (static_cast<float>(w) - width) / 2), height + 4}, size, Color::white(),
+                 {0, 0, 0, 0.6f}, w, h);
 }
 
 // The ad stand-in's banners and full-screen ads, and the last toast while it

@@ -37,6 +37,8 @@ std::unique_ptr<Window> Window::Open(const Options& o) {
   }
   if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0 && o.vsync)
     Log::Infof("vsync is not available: {}", SDL_GetError());
+  // Read back: some drivers accept the interval and ignore it.
+  w->vsynced_ = o.vsync && SDL_GL_GetSwapInterval() != 0;
   w->fullscreen_ = o.fullscreen;
   w->description_ = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + " (OpenGL " +
                     reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ")";

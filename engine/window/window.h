@@ -1,7 +1,8 @@
 #pragma once
 // The game's window: SDL2 with an OpenGL 3.3 core context through libepoxy,
 // resizable, high-DPI aware (sizes are drawable pixels), with vsync and a
-// fullscreen toggle.
+// fullscreen toggle. Without working vsync the caller paces the frames
+// itself (see FramePacer).
 
 #include <memory>
 #include <string>
@@ -29,6 +30,8 @@ class Window {
   void Swap();
   void ToggleFullscreen();
   bool fullscreen() const { return fullscreen_; }
+  // Whether swaps wait for the display: vsync asked for and taken by the driver.
+  bool vsynced() const { return vsynced_; }
   // The size of the drawable in pixels.
   int width() const;
   int height() const;
@@ -41,6 +44,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool fullscreen_ = false;
+  bool vsynced_ = false;
   std::string description_;
 };
 

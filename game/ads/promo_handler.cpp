@@ -9,6 +9,7 @@
 #include "game/common/game_settings.h"
 
 #include <limits>
+#include <utility>
 
 namespace Pelmora {
 
@@ -56,6 +57,14 @@ void PromoHandler::checkForUpdates() {
 
 zs::Routine PromoHandler::DownloadJsonDescriptor() {
   if (kind_.testsReachability && !zs::Network::IsReachable()) co_return;
+  if (zs::WebRequest::IsPlaceholderAddress(configFileUrl)) {
+    // The shipped settings point nowhere (a development build): expected, so said once a run, not as an error.
+    static bool noted = false;
+    if (!std::exchange(noted, true))
+      zs::Log::Info(std::string(kind_.logPrefix) + "no promotion address is set (" + configFileUrl +
+                    "); set promo.descriptorUrl for a real build");
+    co_return;
+  }
   auto www = zs::WebRequest::Get(configFileUrl);
   co_await *www;
   if (!www->error().empty()) {

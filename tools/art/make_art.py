@@ -13,6 +13,8 @@ import random
 import struct
 import zlib
 
+import pictures
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 
 # ---- Palette: dusk ----
@@ -302,9 +304,52 @@ def menu_backdrop():
     from (1.5, 1.7, -3))."""
     rng = random.Random(3)
     objs = [sun(), ground(120)] + town(rng, 0)
+    # Each zombie's model under a stand that plays its clip, so the clip moves the body, not the placement.
+    clips = ("menu_zombie_idle", "menu_zombie_shuffle", "menu_zombie_sway")
     for i, (x, z, yaw) in enumerate(((-1.9, 4.2, 195), (-0.9, 6.8, 170), (4.9, 5.0, 200), (6.2, 8.5, 215), (0.8, 16, 185))):
-        objs.append({"prefab": "zombie_model", "name": "Menu Zombie %d" % i, "position": [x, 0, z], "rotation": [0, yaw, 0]})
-    return {"objects": [group("menu_backdrop", objs)]}
+        objs.append({"name": "Menu Zombie %d" % i, "position": [x, 0, z], "rotation": [0, yaw, 0],
+                     "components": [{"type": "Animation", "fields": {"clip": "animations/%s.json" % clips[i % 3]}}],
+                     "children": [{"prefab": "zombie_model", "name": "Body"}]})
+    return {"objects": [group("menu_backdrop", objs, components=[{"type": "LightFlicker"}])]}
+
+
+def keys(times, values):
+    return [{"time": t, "value": list(v)} for t, v in zip(times, values)]
+
+
+def menu_zombie_clips():
+    """The menu's zombies: standing and lolling, shuffling on the spot, swaying; loops of different lengths so
+    that they never move together. The rest poses are the model's own (zombie())."""
+    head, arm_l, arm_r = (18, 6, 10), (8, 4, 0), (12.8, -4, 0)
+    def clip(length, body_rot, body_pos, head_rot, arm_l_rot, arm_r_rot, legs=None):
+        n = len(body_rot)
+        times = [length * k / (n - 1) for k in range(n)]
+        curves = [{"path": "Body", "property": "Rotation", "keys": keys(times, body_rot)},
+                  {"path": "Body", "property": "Position", "keys": keys(times, body_pos)},
+                  {"path": "Body/Head", "property": "Rotation", "keys": keys(times, head_rot)},
+                  {"path": "Body/ArmL", "property": "Rotation", "keys": keys(times, arm_l_rot)},
+                  {"path": "Body/ArmR", "property": "Rotation", "keys": keys(times, arm_r_rot)}]
+        for side, rot in (legs or {}).items():
+            curves.append({"path": "Body/Leg" + side, "property": "Rotation", "keys": keys(times, rot)})
+        return {"loop": True, "curves": curves}
+    add = lambda a, b: tuple(x + y for x, y in zip(a, b))
+    still = [(0, 0, 0)] * 5
+    idle = clip(2.6, [(0, 0, -2), (1, 0, 0), (0, 0, 2), (1, 0, 0), (0, 0, -2)], still,
+                [head, add(head, (8, -10, -6)), add(head, (4, -4, -12)), add(head, (10, 4, -2)), head],
+                [arm_l, add(arm_l, (-8, 0, 0)), arm_l, add(arm_l, (-5, 0, 0)), arm_l],
+                [arm_r, add(arm_r, (6, 0, 0)), arm_r, add(arm_r, (10, 0, 0)), arm_r])
+    shuffle = clip(1.7, [(2, 0, -5), (4, 0, 0), (2, 0, 5), (4, 0, 0), (2, 0, -5)],
+                   [(0, 0, 0), (0, 0.04, 0.06), (0, 0, 0.1), (0, 0.04, 0.05), (0, 0, 0)],
+                   [head, add(head, (6, 0, 6)), add(head, (2, 0, -4)), add(head, (6, 0, 8)), head],
+                   [arm_l, add(arm_l, (-12, 0, 0)), add(arm_l, (4, 0, 0)), add(arm_l, (-10, 0, 0)), arm_l],
+                   [arm_r, add(arm_r, (4, 0, 0)), add(arm_r, (-10, 0, 0)), add(arm_r, (6, 0, 0)), arm_r],
+                   {"L": [(0, 0, 0), (-14, 0, 0), (0, 0, 0), (8, 0, 0), (0, 0, 0)],
+                    "R": [(0, 0, 0), (8, 0, 0), (0, 0, 0), (-14, 0, 0), (0, 0, 0)]})
+    sway = clip(3.4, [(0, -6, -4), (3, 0, 0), (0, 6, 4), (3, 0, 0), (0, -6, -4)], still,
+                [head, add(head, (-6, 8, 10)), add(head, (4, 0, 14)), add(head, (-4, -8, 6)), head],
+                [arm_l, add(arm_l, (6, 0, 0)), add(arm_l, (-6, 0, 0)), add(arm_l, (4, 0, 0)), arm_l],
+                [arm_r, add(arm_r, (-6, 0, 0)), add(arm_r, (8, 0, 0)), add(arm_r, (-4, 0, 0)), arm_r])
+    return {"menu_zombie_idle": idle, "menu_zombie_shuffle": shuffle, "menu_zombie_sway": sway}
 
 
 def hud():
@@ -362,7 +407,12 @@ def main():
     png("ui/disc.png", 128, 128, disc(128))
     png("ui/ring.png", 128, 128, disc(128, 0.22))
     png("ui/vignette.png", 64, 64, vignette(64))
+    for name, draw in {**pictures.SHOP, **pictures.ICONS}.items():
+        picture = draw()
+        png("ui/%s.png" % name, picture.width, picture.height, picture.pixel)
     write("prefabs/menu_backdrop.json", menu_backdrop())
+    for name, doc in menu_zombie_clips().items():
+        write("animations/%s.json" % name, doc)
     write("prefabs/town_street.json", {"objects": [group("town_street", town(random.Random(7), 0))]})
     write("scenes/town_preview.json", town_preview(12))
 

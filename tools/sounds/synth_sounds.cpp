@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,51 @@ bool Write(const std::filesystem::path& folder, const std::string& name, const S
 
 }  // namespace
 
+// Metallic clacks at the given times: magazines, bolts, shells going in.
+Sound Mechanism(std::uint32_t seed, std::initializer_list<double> clacks, double seconds) {
+  Noise n(seed);
+  Biquad ring(Biquad::Kind::BandPass, 3200, 6), body(Biquad::Kind::LowPass, 700, 0.8);
+  Sound s = Mono(seconds, [&](double t) {
+    double v = 0;
+    for (double at : clacks)
+      if (t >= at) v += Decay(t - at, 0.012);
+    double white = n.Next() * v;
+    return ring(white) * 2 + body(white);
+  });
+  Normalise(s, 0.7);
+  Fade(s, 0.002);
+  return s;
+}
+
+// Breathing out: filtered noise that swells and fades.
+Sound Breath(std::uint32_t seed, double seconds) {
+  Noise n(seed);
+  Biquad air(Biquad::Kind::BandPass, 900, 0.9);
+  Sound s = Mono(seconds, [&](double t) { return air(n.Next()) * std::sin(kPi * t / seconds); });
+  Normalise(s, 0.6);
+  Fade(s);
+  return s;
+}
+
+// A tone gliding from one pitch to another (bullet time coming and going).
+Sound Sweep(double fromHz, double toHz, double seconds) {
+  double phase = 0;
+  Sound s = Mono(seconds, [&](double t) {
+    phase += 2 * kPi * (fromHz + (toHz - fromHz) * t / seconds) / kRate;
+    return std::sin(phase) * std::sin(kPi * t / seconds);
+  });
+  Normalise(s, 0.5);
+  Fade(s);
+  return s;
+}
+
+Sound Tick(double hz) {
+  Sound s = Mono(0.06, [&](double t) { return std::sin(2 * kPi * hz * t) * Decay(t, 0.012); });
+  Normalise(s, 0.6);
+  Fade(s, 0.001);
+  return s;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: synth_sounds OUTPUT_FOLDER\n");
@@ -302,6 +348,26 @@ int main(int argc, char** argv) {
       {"footstep_2.wav", [] { return Footstep(52, 0.85); }},
       {"click.wav", [] { return Click(); }},
       {"menu_music.ogg", [] { return MenuMusic(); }},
+      {"pistol_shot.wav", [] { return GunShot(13, 0.8); }},
+      {"shotgun_shot.wav", [] { return GunShot(14, 2.2); }},
+      {"rifle_shot.wav", [] { return GunShot(15, 1.2); }},
+      {"smg_shot.wav", [] { return GunShot(16, 0.9); }},
+      {"sniper_shot.wav", [] { return GunShot(17, 2.6); }},
+      {"mg_shot.wav", [] { return GunShot(18, 1.5); }},
+      {"impact_water.wav", [] { return Impact(24, 0.15); }},
+      {"reload.wav", [] { return Mechanism(71, {0.05, 0.45, 0.9}, 1.1); }},
+      {"reload_last.wav", [] { return Mechanism(72, {0.05, 0.3}, 0.5); }},
+      {"weapon_ready.wav", [] { return Mechanism(73, {0.02, 0.12}, 0.3); }},
+      {"weapon_change.wav", [] { return Mechanism(74, {0.0, 0.08}, 0.25); }},
+      {"pain_little.wav", [] { return Groan(61, 180, 0.35); }},
+      {"pain_big.wav", [] { return Groan(62, 150, 0.6); }},
+      {"player_die.wav", [] { return Groan(63, 120, 1.4); }},
+      {"catch_breath.wav", [] { return Breath(64, 1.2); }},
+      {"jump.wav", [] { return Footstep(53, 1.3); }},
+      {"land.wav", [] { return Footstep(54, 0.6); }},
+      {"hit_marker.wav", [] { return Tick(3200); }},
+      {"bullet_time_in.wav", [] { return Sweep(600, 150, 0.6); }},
+      {"bullet_time_out.wav", [] { return Sweep(150, 600, 0.6); }},
   };
   bool ok = true;
   for (const Entry& e : sounds) ok = Write(folder, e.name, e.make()) && ok;

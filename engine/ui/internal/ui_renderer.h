@@ -4,7 +4,10 @@
 // (later on top). Images draw their sprite (or a plain colour), kept in
 // aspect when asked, filled horizontally, vertically or radially; text draws
 // with the TrueType font of the setting `ui.fontPath`. A scroll rect clips
-// what is under it to its viewport. Needs a current OpenGL context for its
+// what is under it to its viewport. An element's transform turns (its
+// rotation about the screen's axis) and scales what it and its children
+// draw about its pivot, so spinners, pulses and pointers move; pointer hits
+// keep to the unturned rectangles. Needs a current OpenGL context for its
 // whole life.
 
 #include "engine/render/internal/gl_util.h"
@@ -47,6 +50,11 @@ class UiRenderer {
   struct Vertex {
     float x, y, u, v, r, g, b, a;
   };
+  // Screen position = linear part × point + offset.
+  struct Placement {
+    float xx = 1, xy = 0, yx = 0, yy = 1, dx = 0, dy = 0;
+    Vector2 Apply(float x, float y) const { return {xx * x + xy * y + dx, yx * x + yy * y + dy}; }
+  };
   struct Batch {
     GLuint texture;
     Rect clip;
@@ -54,6 +62,8 @@ class UiRenderer {
   };
 
   void DrawObject(const GameObject& go, Rect clip);
+  // Adds the element's own turn and scale to the placement.
+  void Turn(const GameObject& go, const Rect& rect);
   void AddImage(const Image& image, const Rect& rect, const Rect& clip);
   void AddText(const Text& text, const Rect& rect, float scale, const Rect& clip);
   void AddQuad(const Rect& r, float u0, float v0, float u1, float v1, Color c, GLuint texture, const Rect& clip);
@@ -77,6 +87,7 @@ class UiRenderer {
   std::vector<const Canvas*> canvases_;
   std::vector<Font::Quad> quads_;
   int drawCalls_ = 0;
+  Placement placement_;  // of the element being drawn
 };
 
 }  // namespace zs

@@ -7,13 +7,15 @@
 // lock and visibility. In the render phase it draws the main scene and the
 // canvases into a frame that screen captures read, then shows it.
 // Keys of its own: F3 shows the frame-time overlay, F11 (or Alt+Enter)
-// toggles fullscreen.
+// toggles fullscreen. Without working vsync a real-time loop paces itself to
+// the frame cap through WaitForNextFrame.
 
 #include "engine/platform/ad_service.h"
 #include "engine/render/internal/frame_target.h"
 #include "engine/render/internal/scene_renderer.h"
 #include "engine/run/engine.h"
 #include "engine/ui/internal/ui_renderer.h"
+#include "engine/window/frame_pacer.h"
 #include "engine/window/input_bindings.h"
 #include "engine/window/window.h"
 
@@ -32,13 +34,18 @@ class FrontEnd final : public EngineSystem {
  public:
   // Window options, the font, and the bindings file come from the settings
   // (window.width, window.height, window.fullscreen, window.vsync,
-  // window.frameOverlay, ui.fontPath, input.bindingsFile: a path under assets/
-  // or an absolute one). Null, with the reason logged, when no window opens.
+  // window.frameCap, window.frameOverlay, ui.fontPath, input.bindingsFile: a
+  // path under assets/ or an absolute one). Null, with the reason logged, when no window opens.
   static std::unique_ptr<FrontEnd> Open(Engine& engine, const Settings& settings);
   ~FrontEnd() override;
 
   void OnRender() override;
   void OnFrameEnd(float unscaledSeconds) override;
+
+  // Sleeps until the next frame is due under the frame cap; at once when vsync paces the frames.
+  void WaitForNextFrame() { pacer_.Wait(); }
+  // Frames per second the loop is held to; 0 when vsync paces it (or the cap is off).
+  int frameCap() const { return pacer_.cap(); }
 
   bool quitRequested() const { return quit_; }
   Window& window() { return *window_; }
@@ -54,6 +61,7 @@ class FrontEnd final : public EngineSystem {
   FrontEnd(Engine& engine, std::unique_ptr<Window> window);
   void PumpEvents();
   void DrawPlatformPlaceholders(int width, int height);
+  void DrawOverlay(int width, int height);
   void OnKey(const SDL_KeyboardEvent& e);
   void OpenControllers();
   void SyncCursor();
@@ -65,6 +73,7 @@ class FrontEnd final : public EngineSystem {
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
   InputBindings bindings_;
+  FramePacer pacer_;
   std::array<SDL_GameController*, 4> pads_{};
   bool quit_ = false;
   bool overlay_ = false;

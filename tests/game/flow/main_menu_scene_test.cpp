@@ -52,7 +52,9 @@ class MainMenuScene : public FlowTest {
 };
 
 TEST_F(MainMenuScene, EveryPanelIsUsableOnScreensOfSeveralShapes) {
-  for (auto [w, h] : {std::pair{1280, 720}, std::pair{2340, 1080}, std::pair{1024, 768}}) {
+  // 16:9, 20:9 (a phone on its side, and as the window opens it), 1:1 and 4:3.
+  for (auto [w, h] : {std::pair{1280, 720}, std::pair{2340, 1080}, std::pair{1600, 720}, std::pair{720, 720},
+                      std::pair{1024, 768}}) {
     SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
     zs::Screen::SetResolution(w, h);
     zs::PlayerPrefs::DeleteAll();

@@ -103,7 +103,10 @@ TEST_F(Scenes, ButtonsFitOnScreenAndNeverCoverTheirNeighboursOnPhonesAndDesktops
   const std::pair<int, int> screens[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {1024, 768}, {800, 480}};
   for (const char* scene : {"game_play", "level_end"}) {
     Load(scene);
-    EXPECT_EQ(Only<zs::Canvas>().referenceResolution, zs::Vector2(1280, 720)) << scene;
+    std::vector<zs::Canvas*> canvases;  // the level's screens and the player's combat HUD
+    for (zs::GameObject* root : zs::World::Current().roots()) root->GetComponentsInChildren(canvases, true);
+    EXPECT_FALSE(canvases.empty()) << scene;
+    for (zs::Canvas* canvas : canvases) EXPECT_EQ(canvas->referenceResolution, zs::Vector2(1280, 720)) << scene;
     for (auto [w, h] : screens) {
       zs::Screen::SetResolution(w, h);
       std::vector<zs::Button*> buttons = Buttons();

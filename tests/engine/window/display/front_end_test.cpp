@@ -1,6 +1,11 @@
 // The windowed front end on a real display: run under xvfb-run (see CMakeLists.txt).
 
 #include "engine/automation/console.h"
+#include "engine/platform/ad_service.h"
+#include "engine/platform/player_prefs.h"
+#include "engine/scene/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/png.h"
@@ -106,6 +111,94 @@ TEST_F(Windowed, AClickOnTheWindowRunsTheButtonsOperation) {
   Frames(2);
   EXPECT_FALSE(Object("MenuCanvas", "MainMenuPanel").activeSelf());  // play() leads to the shop
   EXPECT_TRUE(GameObject::Find("GunSelection")->GetComponent<Canvas>()->enabled());
+}
+
+// Every button on show (on a visible canvas and not covered by a panel over it), with its rectangle on the screen.
+std::vector<std::pair<std::string, Rect>> ButtonsOnShow() {
+  std::vector<std::pair<std::string, Rect>> out;
+  World::Current().FindFirst([&](GameObject& go) {
+    const Button* b = go.GetComponent<Button>();
+    if (!b || !go.activeInHierarchy() || !UI::VisibleCanvas(go)) return false;
+    Rect r = RectTransform::ScreenRectOf(go);
+    const Graphic* hit = UI::Raycast(r.center());
+    if (hit && hit->GetComponentInParent<Button>() == b) out.emplace_back(go.name, r);
+    return false;
+  });
+  return out;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The menus and the level at 16:9, 20:9 and 1:1 in the window: each screen is shot at the window's size, and no
+// two buttons on show overlap each other or the ad banner.
+TEST_F(Windowed, EveryScreenKeepsItsButtonsApartFromSquareToPhoneShapes) {
+  struct Shape {
+    int width, height;
+  };
+  auto expectApart = [&](const std::string& screen) {
+    SCOPED_TRACE(screen);
+    Frames(2);
+    Console console(engine, 1.0f / 60);
+    std::string file = "shots/" + screen + ".png";
+    ConsoleReply reply = console.Execute("screenshot " + file);
+    ASSERT_EQ(reply.kind, ConsoleReply::Kind::Ok) << reply.error;
+    Texture2D shot;
+    std::string error;
+    ASSERT_TRUE(LoadImageFile(data.path() / file, shot, error)) << error;
+    EXPECT_EQ(shot.width, Screen::width());
+    EXPECT_EQ(shot.height, Screen::height());
+    std::vector<ads::Overlay> overlays;
+    ads::AdService::Current()->Overlays(Screen::width(), Screen::height(), overlays);
+    auto buttons = ButtonsOnShow();
+    ASSERT_FALSE(buttons.empty());
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      for (std::size_t j = i + 1; j < buttons.size(); ++j)
+        EXPECT_FALSE(Overlap(buttons[i].second, buttons[j].second))
+            << buttons[i].first << " overlaps " << buttons[j].first;
+      for (const ads::Overlay& o : overlays)
+        if (o.kind == ads::Overlay::Kind::Banner)
+          EXPECT_FALSE(Overlap(buttons[i].second, {static_cast<float>(o.x), static_cast<float>(Screen::height() - o.y - o.height),
+                                                   static_cast<float>(o.width), static_cast<float>(o.height)}))
+              << buttons[i].first << " lies under the banner";
+    }
+  };
+  auto click = [&](std::string_view root, std::string_view path) {
+    ASSERT_TRUE(UI::Click(Object(root, path))) << path;
+    Frames(1);
+  };
+  for (Shape s : {Shape{1280, 720}, Shape{1600, 720}, Shape{720, 720}}) {
+    std::string shape = std::to_string(s.width) + "x" + std::to_string(s.height);
+    SCOPED_TRACE(shape);
+    SDL_SetWindowSize(front->window().sdl(), s.width, s.height);
+    Frames(2);
+    ASSERT_EQ(Screen::width(), s.width);
+    ASSERT_EQ(Screen::height(), s.height);
+    PlayerPrefs::SetInt("HighestLevelM1", 3);
+    Load("main_menu");
+    for (int i = 0; i < 24; ++i) engine.Frame(0.25f);  // the loading panel's 5 s; the bonus offer
+    expectApart("bonus_" + shape);
+    Object("DailyBonusCanvas", "DailyBonus/DailyBonusPanel").SetActive(false);
+    expectApart("menu_" + shape);
+    click("MenuCanvas", "MainMenuPanel/Play");
+    expectApart("shop_" + shape);
+    click("GunSelection", "ShopPanel/ItemShopNext");
+    click("MenuCanvas", "ModePanel/Mode1");
+    for (int i = 0; i < 6; ++i) engine.Frame(0.25f);  // the selection's interstitial
+    expectApart("levels_" + shape);
+    PlayerPrefs::SetInt("SelectMode", 1);
+    PlayerPrefs::SetInt("SelectLevel", 1);
+    Load("game_play");
+    Object("HUD", "Instructions/Window/OK").SetActive(true);  // without waiting for the typing
+    click("HUD", "Instructions/Window/OK");
+    expectApart("level_" + shape);
+    click("HUD", "Pause");
+    expectApart("pause_" + shape);
+    Load("level_end");
+    for (int i = 0; i < 4; ++i) engine.Frame(0.25f);  // its banner
+    expectApart("end_" + shape);
+  }
 }
 
 TEST_F(Windowed, ATownOfObjectsAndSmokeDrawsInFewCallsAndTheCullingMaskHidesLayers) {
