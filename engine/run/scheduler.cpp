@@ -267,9 +267,9 @@ void Scheduler::RunDue(double now) {
   // Waits begun this frame are first looked at in the next one.
   auto ready = [this](const TimedEntry& e) { return e.queuedFrame != static_cast<std::uint32_t>(frame_); };
   auto stale = [this](const TimedEntry& e) {
+    // By handle alone: the routine's frame is read once, when it resumes.
     if (e.isInvoke()) return invokes_.Get({e.index, e.generation}) == nullptr;
-    const RoutineState* s = Resolve({e.index, e.generation});
-    return !s || s->wait != WaitKind::Seconds;
+    return Resolve({e.index, e.generation}) == nullptr;
   };
   due_.clear();
   timed_.TakeDue(now, ready, stale, due_);
@@ -279,7 +279,7 @@ void Scheduler::RunDue(double now) {
     if (stops_ != stopsBefore && stale(t)) continue;  // stopped or cancelled by an earlier one of this frame
     if (t.isInvoke())
       FireInvoke({t.index, t.generation}, now);
-    else if (RoutineState* s = Resolve({t.index, t.generation}))
+    else if (RoutineState* s = Resolve({t.index, t.generation}); s && s->wait == WaitKind::Seconds)
       Resume(*s);
   }
   firingTimed_ = false;
