@@ -5,24 +5,20 @@
 
 namespace zs {
 namespace {
-AudioSystem* g_audio = nullptr;
 }  // namespace
 
 AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
     : engine_(engine),
-      backend_(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()),
-      previous_(g_audio) {
-  g_audio = this;
+      backend_(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()) {
   engine_.AddSystem(this);
 }
 
 AudioSystem::~AudioSystem() {
   AudioSource::ForgetVoices();
   engine_.RemoveSystem(this);
-  g_audio = previous_;
 }
 
-AudioSystem* AudioSystem::Current() { return g_audio; }
+AudioSystem* AudioSystem::Current() { return CurrentService<AudioSystem>::Find(); }
 
 void AudioSystem::OnFrameEnd(float unscaledSeconds) {
   double from = dspTime_;
@@ -36,7 +32,10 @@ void AudioSystem::OnFrameEnd(float unscaledSeconds) {
 }
 
 namespace AudioSettings {
-double dspTime() { return g_audio ? g_audio->dspTime() : 0; }
+double dspTime() {
+  AudioSystem* audio = AudioSystem::Current();
+  return audio ? audio->dspTime() : 0;
+}
 }  // namespace AudioSettings
 
 }  // namespace zs

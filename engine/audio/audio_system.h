@@ -4,6 +4,7 @@
 // audio clock by the frame's unscaled time, moves every playing source on
 // and hands the listener's placement to the backend.
 
+#include "engine/core/current_service.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/run/engine.h"
 
@@ -30,7 +31,7 @@ class AudioSystem final : public EngineSystem {
   Engine& engine_;
   std::unique_ptr<AudioBackend> backend_;
   double dspTime_ = 0;
-  AudioSystem* previous_ = nullptr;
+  CurrentService<AudioSystem> current_{this};
 };
 
 namespace AudioSettings {

@@ -11,7 +11,7 @@
 
 namespace zs {
 namespace {
-constexpr std::uint32_t kSlotBits = 8;  // a voice is generation << 8 | slot + 1
+constexpr std::uint32_t kSlotBits = 8;  // a voice is the low bits of its generation << 8 | slot + 1
 
 std::int16_t ToPcm(float s) { return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767)); }
 
@@ -88,7 +88,7 @@ OpenAlBackend::~OpenAlBackend() {
 
 OpenAlBackend::Slot* OpenAlBackend::FreeSlot() {
   for (Slot& s : slots_)
-    if (!s.inUse) return &s;
+    if (!s.voice.generation && !s.draining) return &s;
   // Else the first voice that has played out on the device.
   for (Slot& s : slots_) {
     if (!s.draining) continue;
@@ -104,9 +104,9 @@ OpenAlBackend::Slot* OpenAlBackend::FreeSlot() {
 
 OpenAlBackend::Slot* OpenAlBackend::SlotOf(Voice voice) {
   std::uint32_t index = (voice & ((1u << kSlotBits) - 1));
-  if (index == 0 || index > slots_.size()) return nullptr;
-  Slot& s = slots_[index - 1];
-  return s.inUse && !s.draining && s.generation == (voice >> kSlotBits) ? &s : nullptr;
+  if (index == 0) return nullptr;
+  Slot* const* s = voices_.At(index - 1);
+  return s && ((*s)->voice.generation << kSlotBits) >> kSlotBits == voice >> kSlotBits ? *s : nullptr;
 }
 
 const OpenAlBackend::ClipBuffer& OpenAlBackend::BufferOf(const AudioClip& clip) {
@@ -168,9 +168,8 @@ AudioBackend::Voice OpenAlBackend::Start(const AudioClip& clip, const VoiceParam
     s.format = whole->format;
     s.frequency = whole->frequency;
   }
-  s.inUse = true;
   s.draining = false;
-  ++s.generation;
+  s.voice = voices_.InsertAt(static_cast<std::uint32_t>(&s - slots_.data()), &s);
   Apply(s, params);
   alSourcei(s.source, AL_BUFFER, 0);
   s.queued = offsetSeconds < 0 && !params.loop;
@@ -207,8 +206,7 @@ AudioBackend::Voice OpenAlBackend::Start(const AudioClip& clip, const VoiceParam
     Release(s);
     return 0;
   }
-  auto index = static_cast<std::uint32_t>(&s - slots_.data());
-  return (s.generation << kSlotBits) | (index + 1);
+  return (s.voice.generation << kSlotBits) | (s.voice.index + 1);
 }
 
 bool OpenAlBackend::FillChunk(Slot& s, unsigned buffer) {
@@ -278,9 +276,14 @@ void OpenAlBackend::Release(Slot& s) {
   alSourcei(s.source, AL_BUFFER, 0);  // also empties a queue
   s.reader.reset();
   s.paused = false;
-  s.inUse = false;
   s.draining = false;
+  Forget(s);
   warnedFull_ = false;
+}
+
+void OpenAlBackend::Forget(Slot& s) {
+  voices_.Erase(s.voice);
+  s.voice = {};
 }
 
 void OpenAlBackend::Stop(Voice voice) {
@@ -288,7 +291,10 @@ void OpenAlBackend::Stop(Voice voice) {
 }
 
 void OpenAlBackend::Finish(Voice voice) {
-  if (Slot* s = SlotOf(voice)) s->draining = true;
+  if (Slot* s = SlotOf(voice)) {
+    s->draining = true;
+    Forget(*s);
+  }
 }
 
 void OpenAlBackend::SetListener(Vector3 position, Quaternion rotation, float volume) {
@@ -305,7 +311,7 @@ double OpenAlBackend::DeviceSeconds() const {
 
 void OpenAlBackend::SetClock(double dspSeconds) {
   for (Slot& s : slots_)
-    if (s.inUse && s.reader) Stream(s);
+    if (s.reader && (s.voice.generation || s.draining)) Stream(s);
   dspNow_ = dspSeconds;
   if (!deviceClock_) return;
   // The device clock moves in whole mixing periods and frames end unevenly: a slow average of the
@@ -321,8 +327,7 @@ void OpenAlBackend::SetClock(double dspSeconds) {
 }
 
 int OpenAlBackend::voicesInUse() const {
-  return static_cast<int>(
-      std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.inUse && !s.draining; }));
+  return static_cast<int>(voices_.size());
 }
 
 }  // namespace zs

@@ -19,6 +19,7 @@
 // snap to the device's mixing period.
 
 #include "engine/audio/audio_backend.h"
+#include "engine/core/slot_map.h"
 
 #include <array>
 #include <memory>
@@ -57,9 +58,15 @@ class OpenAlBackend final : public AudioBackend {
  private:
   static constexpr int kStreamChunks = 4;
   static constexpr double kStreamChunkSeconds = 0.25;
+  struct VoiceId {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;  // 0: no voice
+  };
+  // One OpenAL source each, made once; a voice takes a free one.
   struct Slot {
     unsigned source = 0;
     unsigned silence = 0;  // buffer of the delay before a scheduled start
+    VoiceId voice;         // the voice playing on it, if any
     // A streamed clip's reader and chunk buffers (made on the voice's first stream).
     std::unique_ptr<ClipReader> reader;
     std::array<unsigned, kStreamChunks> chunks{};
@@ -67,8 +74,6 @@ class OpenAlBackend final : public AudioBackend {
     bool loop = false;
     bool ended = false;  // the reader has given everything
     bool paused = false;
-    std::uint32_t generation = 0;
-    bool inUse = false;
     bool queued = false;  // silence then the clip: cannot loop
     bool draining = false;  // finished on the audio clock; free once the device has played it out
   };
@@ -90,10 +95,12 @@ class OpenAlBackend final : public AudioBackend {
   bool FillChunk(Slot& slot, unsigned buffer);
   // Refills the chunks the device has played.
   void Stream(Slot& slot);
+  void Forget(Slot& slot);  // its voice's handle reads as gone
 
   ALCdevice_struct* device_ = nullptr;
   ALCcontext_struct* context_ = nullptr;
   std::array<Slot, kVoices> slots_{};
+  SlotMap<Slot*, VoiceId> voices_;  // the voices' handles, in their slots' places
   std::unordered_map<const AudioClip*, ClipBuffer> buffers_;
   std::vector<std::int16_t> zeros_;
   std::vector<std::int16_t> convert_;

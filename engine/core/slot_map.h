@@ -1,8 +1,13 @@
 #pragma once
-// Records behind generation-checked handles. Erasing a record moves its
-// slot's generation on, so old handles to the slot read as invalid even
-// after a new record takes it. Pointers from Get are valid until the next Insert.
+// Records behind generation-checked handles: the one table of that kind in
+// the engine (scene objects, routines, timed calls, physics bodies, crowd
+// agents, audio voices). Erasing a record moves its slot's generation on, so
+// old handles to the slot read as invalid even after a new record takes it.
+// A handle is any struct H{index, generation}; generation 0 is never used,
+// so H{} is the null handle. Pointers from Get are valid until the next Insert.
 
+#include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -23,6 +28,22 @@ class SlotMap {
       slots_.emplace_back();
     }
     slots_[index].value.emplace(std::move(value));
+    ++size_;
+    return H{index, slots_[index].generation};
+  }
+
+  // A record in a slot chosen by the caller (one that mirrors another
+  // library's slots); the slot must be empty.
+  H InsertAt(std::uint32_t index, T value) {
+    if (index >= slots_.size()) {
+      for (auto i = static_cast<std::uint32_t>(slots_.size()); i < index; ++i) free_.push_back(i);
+      slots_.resize(index + 1);
+    } else {
+      assert(!slots_[index].value && "the slot is taken");
+      std::erase(free_, index);
+    }
+    slots_[index].value.emplace(std::move(value));
+    ++size_;
     return H{index, slots_[index].generation};
   }
 
@@ -32,7 +53,11 @@ class SlotMap {
     slot.value.reset();
     if (++slot.generation == 0) slot.generation = 1;  // 0 is the null handle's
     free_.push_back(handle.index);
+    --size_;
   }
+
+  // Live records.
+  std::size_t size() const { return size_; }
 
   T* Get(H handle) {
     if (handle.index >= slots_.size()) return nullptr;
@@ -67,6 +92,7 @@ class SlotMap {
   };
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;
+  std::size_t size_ = 0;
 };
 
 }  // namespace zs

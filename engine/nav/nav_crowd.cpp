@@ -60,13 +60,13 @@ std::unique_ptr<dtCrowd, NavCrowd::CrowdFree> NavCrowd::MakeCrowd(int maxAgents)
 NavCrowd::NavCrowd(NavMesh& mesh, int maxAgents, float maxAgentRadius)
     : mesh_(mesh),
       maxAgentRadius_(maxAgentRadius),
-      slots_(static_cast<std::size_t>(std::clamp(maxAgents, 1, kMostAgents))) {
-  crowd_ = MakeCrowd(static_cast<int>(slots_.size()));
+      capacity_(std::clamp(maxAgents, 1, kMostAgents)) {
+  crowd_ = MakeCrowd(capacity_);
   if (!crowd_) throw std::runtime_error("navigation crowd: out of memory");
 }
 
 bool NavCrowd::Grow() {
-  const int size = static_cast<int>(slots_.size());
+  const int size = capacity_;
   if (size >= kMostAgents) return false;
   const int grown = std::min(size * 2, kMostAgents);
   auto crowd = MakeCrowd(grown);
@@ -78,7 +78,7 @@ bool NavCrowd::Grow() {
   }
   for (int i = 0; i < size; ++i) {
     const dtCrowdAgent& from = *crowd_->getAgent(i);
-    if (!slots_[static_cast<std::size_t>(i)].used) {
+    if (!agents_.At(static_cast<std::uint32_t>(i))) {
       crowd->removeAgent(i);
       continue;
     }
@@ -107,28 +107,23 @@ bool NavCrowd::Grow() {
       crowd->requestMoveTarget(i, from.targetRef, from.targetPos);
   }
   crowd_ = std::move(crowd);
-  slots_.resize(static_cast<std::size_t>(grown));
+  capacity_ = grown;
   return true;
 }
 
 NavCrowd::~NavCrowd() = default;
 
 bool NavCrowd::Contains(NavAgentId id) const {
-  return id.index >= 0 && id.index < static_cast<int>(slots_.size()) && slots_[id.index].used &&
-         slots_[id.index].generation == id.generation;
+  return agents_.Get(id) != nullptr;
 }
 
 std::optional<NavAgentId> NavCrowd::Add(glm::vec3 position, const NavAgentParams& params) {
   const dtCrowdAgentParams detourParams = ToDetour(params);
   int index = crowd_->addAgent(&position.x, &detourParams);
-  if (index < 0 && agentCount_ == static_cast<int>(slots_.size()) && Grow())
+  if (index < 0 && AgentCount() == capacity_ && Grow())
     index = crowd_->addAgent(&position.x, &detourParams);
   if (index < 0) return std::nullopt;
-  Slot& slot = slots_[index];
-  slot.used = true;
-  ++slot.generation;
-  slot.params = params;
-  ++agentCount_;
+  const NavAgentId id = agents_.InsertAt(static_cast<std::uint32_t>(index), params);
   // DetourCrowd looks for the mesh only within its own small box; use the
   // mesh's snap extents as every other query does.
   if (!Place(index, position)) {
@@ -136,21 +131,20 @@ std::optional<NavAgentId> NavCrowd::Add(glm::vec3 position, const NavAgentParams
     dtVcopy(agent->npos, &position.x);
     agent->state = DT_CROWDAGENT_STATE_INVALID;
   }
-  return NavAgentId{index, slot.generation};
+  return id;
 }
 
 void NavCrowd::Remove(NavAgentId id) {
   if (!Contains(id)) return;
   crowd_->removeAgent(id.index);
-  slots_[id.index].used = false;
-  --agentCount_;
+  agents_.Erase(id);
 }
 
 void NavCrowd::SetParams(NavAgentId id, const NavAgentParams& params) {
   if (!Contains(id)) return;
   const dtCrowdAgentParams detourParams = ToDetour(params);
   crowd_->updateAgentParameters(id.index, &detourParams);
-  slots_[id.index].params = params;
+  *agents_.Get(id) = params;
 }
 
 // What dtCrowd::addAgent does to place an agent, at a point of our choosing.
@@ -184,7 +178,7 @@ NavPathStatus NavCrowd::SetTarget(NavAgentId id, glm::vec3 target) {
   // DetourCrowd would plan through its path queue over later updates;
   // callers read HasPath in the same frame, so hand the agent the finished
   // corridor as the queue would.
-  agent->params = ToDetour(slots_[id.index].params);  // no braking left over from a former path
+  agent->params = ToDetour(*agents_.Get(id));  // no braking left over from a former path
   agent->corridor.setCorridor(&plan.end.x, plan.polys.data(), static_cast<int>(plan.polys.size()));
   agent->boundary.reset();
   agent->partial = plan.status == NavPathStatus::Partial;
@@ -205,7 +199,7 @@ bool NavCrowd::Warp(NavAgentId id, glm::vec3 position) { return Contains(id) && 
 
 void NavCrowd::Approach(int index) {
   dtCrowdAgent* agent = crowd_->getEditableAgent(index);
-  const NavAgentParams& params = slots_[index].params;
+  const NavAgentParams& params = *agents_.At(static_cast<std::uint32_t>(index));
   const dtCrowdAgentParams configured = ToDetour(params);
   agent->params.maxSpeed = configured.maxSpeed;
   agent->params.updateFlags = configured.updateFlags;
@@ -231,8 +225,7 @@ void NavCrowd::Approach(int index) {
 void NavCrowd::Update(float dt) {
   if (!(dt > 0.0f)) return;
   crowd_->update(dt, nullptr);
-  for (int i = 0; i < static_cast<int>(slots_.size()); ++i)
-    if (slots_[i].used) Approach(i);
+  agents_.ForEach([&](std::uint32_t i, const NavAgentParams&) { Approach(static_cast<int>(i)); });
 }
 
 glm::vec3 NavCrowd::Position(NavAgentId id) const {

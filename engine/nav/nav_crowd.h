@@ -3,6 +3,7 @@
 // (DetourCrowd). Paths are planned in the call that sets a target, so an
 // agent has its path before the call returns. Update allocates nothing.
 
+#include "engine/core/slot_map.h"
 #include "engine/nav/nav_mesh.h"
 
 #include <boost/describe/enum.hpp>
@@ -36,8 +37,8 @@ struct NavAgentParams {
 // A handle to an agent; it reads as gone once the agent is removed, even if
 // its slot has been given to a new agent.
 struct NavAgentId {
-  int index = -1;
-  std::uint32_t generation = 0;
+  std::uint32_t index = 0;       // the crowd's slot
+  std::uint32_t generation = 0;  // 0 only in the null id
   friend bool operator==(NavAgentId, NavAgentId) = default;
 };
 
@@ -86,19 +87,14 @@ class NavCrowd {
   bool PathPending(NavAgentId id) const;
   // m along the path to its end; 0 without a path.
   float RemainingDistance(NavAgentId id) const;
-  int AgentCount() const { return agentCount_; }
-  int Capacity() const { return static_cast<int>(slots_.size()); }
+  int AgentCount() const { return static_cast<int>(agents_.size()); }
+  int Capacity() const { return capacity_; }
 
   // An agent arrives this close (m) to its stopping distance: the crowd
   // slows agents down smoothly and would only creep up to the very end.
   static constexpr float kArrivalTolerance = 0.05f;
 
  private:
-  struct Slot {
-    std::uint32_t generation = 0;
-    bool used = false;
-    NavAgentParams params;
-  };
   struct CrowdFree {
     void operator()(dtCrowd* crowd) const;
   };
@@ -114,8 +110,8 @@ class NavCrowd {
   NavMesh& mesh_;
   float maxAgentRadius_;
   std::unique_ptr<dtCrowd, CrowdFree> crowd_;
-  std::vector<Slot> slots_;
-  int agentCount_ = 0;
+  int capacity_;
+  SlotMap<NavAgentParams, NavAgentId> agents_;  // in the slots Detour chose
 };
 
 }  // namespace zs

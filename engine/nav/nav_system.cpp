@@ -13,7 +13,6 @@
 namespace zs {
 namespace {
 
-NavSystem* gCurrent = nullptr;
 constexpr int kDefaultMaxAgents = 256;
 constexpr int kMostAgents = NavCrowd::kMostAgents;
 
@@ -57,8 +56,7 @@ void ReadSettings(const Json& navigation, NavMeshBuildSettings& settings, int& m
 }  // namespace
 
 NavSystem::NavSystem(Engine& engine, std::filesystem::path cacheFolder)
-    : engine_(engine), cacheFolder_(std::move(cacheFolder)), previous_(gCurrent) {
-  gCurrent = this;
+    : engine_(engine), cacheFolder_(std::move(cacheFolder)) {
   engine_.AddSystem(this);
   engine_.world().AddObserver(this);
 }
@@ -68,10 +66,9 @@ NavSystem::~NavSystem() {
   for (NavMeshAgent* agent : agents_) agent->system_ = nullptr;
   engine_.world().RemoveObserver(this);
   engine_.RemoveSystem(this);
-  gCurrent = previous_;
 }
 
-NavSystem* NavSystem::Current() { return gCurrent; }
+NavSystem* NavSystem::Current() { return CurrentService<NavSystem>::Find(); }
 
 void NavSystem::DropMesh() {
   for (NavMeshAgent* agent : agents_) agent->id_.reset();

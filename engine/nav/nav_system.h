@@ -11,6 +11,7 @@
 // step it moves every NavMeshAgent through the crowd, before physics steps,
 // so that an agent's colliders are where the agent is.
 
+#include "engine/core/current_service.h"
 #include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_builder.h"
@@ -65,7 +66,7 @@ class NavSystem final : public EngineSystem, public WorldObserver {
   std::unique_ptr<NavCrowd> crowd_;  // declared after mesh_: it goes first
   std::vector<NavMeshAgent*> agents_;  // enabled agents, in the order they were enabled
   NavBuildProgress progressListener_;
-  NavSystem* previous_ = nullptr;
+  CurrentService<NavSystem> current_{this};
 };
 
 }  // namespace zs

@@ -11,7 +11,6 @@
 namespace zs {
 namespace {
 
-PhysicsSystem* g_physics = nullptr;
 
 // World user ids are the components' object ids.
 std::uint64_t UserIdOf(const Object& o) {
@@ -71,8 +70,7 @@ void ForEachComponent(GameObject& go, F&& f) {
 
 }  // namespace
 
-PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine), previous_(g_physics) {
-  g_physics = this;
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
   engine_.AddSystem(this);
 }
 
@@ -82,10 +80,9 @@ PhysicsSystem::~PhysicsSystem() {
   for (Rigidbody* rb : bodies_) rb->system_ = nullptr;
   for (CharacterJoint* j : joints_) j->system_ = nullptr;
   engine_.RemoveSystem(this);
-  g_physics = previous_;
 }
 
-PhysicsSystem* PhysicsSystem::Current() { return g_physics; }
+PhysicsSystem* PhysicsSystem::Current() { return CurrentService<PhysicsSystem>::Find(); }
 
 Collider* PhysicsSystem::ColliderOf(physics::ColliderId id) const {
   return static_cast<Collider*>(id ? ObjectOfUserId(world_.UserId(id)) : nullptr);

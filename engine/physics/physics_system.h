@@ -12,6 +12,7 @@
 // Colliders and bodies join the world when they become enabled and active,
 // in place at once, and leave it when they stop being so (without an exit).
 
+#include "engine/core/current_service.h"
 #include "engine/physics/physics_world.h"
 #include "engine/run/engine.h"
 
@@ -73,7 +74,7 @@ class PhysicsSystem final : public EngineSystem {
     physics::Pose pose;
   };
   std::vector<Moved> moved_;
-  PhysicsSystem* previous_ = nullptr;
+  CurrentService<PhysicsSystem> current_{this};
 };
 
 }  // namespace zs

@@ -8,7 +8,6 @@
 namespace zs::ads {
 namespace {
 
-AdService* g_service = nullptr;
 
 const char* PositionName(AdPosition p) {
   switch (p) {
@@ -141,14 +140,13 @@ void MobileAds::Initialize(std::string_view appId) {
 
 // ---- Service ----
 
-AdService::AdService() : video_(std::make_shared<RewardBasedVideoAd>()), previous_(g_service) {
-  g_service = this;
+AdService::AdService() : video_(std::make_shared<RewardBasedVideoAd>()) {
   ads_.push_back(video_);
 }
 
-AdService::~AdService() { g_service = previous_; }
+AdService::~AdService() = default;
 
-AdService* AdService::Current() { return g_service; }
+AdService* AdService::Current() { return CurrentService<AdService>::Find(); }
 
 void AdService::After(double seconds, std::function<void()> raise) {
   pending_.push_back({now_ + std::max(0.0, seconds), Time::frameCount(), std::move(raise)});

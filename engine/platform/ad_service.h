@@ -10,6 +10,7 @@
 //
 // Times are seconds of real (unscaled) time: a paused game still loads ads.
 
+#include "engine/core/current_service.h"
 #include "engine/run/engine.h"
 
 #include <cstdint>
@@ -220,7 +221,7 @@ class AdService : public EngineSystem {
   // A shown ad stays on screen until it closes, even once the game lets go of it.
   std::vector<std::shared_ptr<FullScreenAd>> onScreen_;
   std::shared_ptr<RewardBasedVideoAd> video_;
-  AdService* previous_ = nullptr;
+  CurrentService<AdService> current_{this};
 };
 
 }  // namespace zs::ads

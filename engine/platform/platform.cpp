@@ -9,12 +9,10 @@
 
 namespace zs {
 namespace {
-Platform* g_platform = nullptr;
 }
 
 Platform::Platform(const PlatformOptions& options)
-    : paths_(DataPaths::FromEnvironment(options.dataDir)), previous_(g_platform) {
-  g_platform = this;
+    : paths_(DataPaths::FromEnvironment(options.dataDir)) {
   DeviceClock::SetTimeZone(options.timeZone);  // an unknown zone is logged there
   settings_.LoadStandard(Assets::Root(), paths_, options.configFile);
   prefs_.Open((paths_.DataDir() / "prefs.db").string());
@@ -22,15 +20,11 @@ Platform::Platform(const PlatformOptions& options)
 }
 
 Platform::~Platform() {
-  PlayerPrefs::Install(previous_ ? &previous_->prefs_ : nullptr);
-  g_platform = previous_;
+  PlayerPrefs::Install(current_.previous() ? &current_.previous()->prefs_ : nullptr);
 }
 
-Platform& Platform::Current() {
-  assert(g_platform && "no Platform exists");
-  return *g_platform;
-}
-bool Platform::HasCurrent() { return g_platform != nullptr; }
+Platform& Platform::Current() { return CurrentService<Platform>::Get(); }
+bool Platform::HasCurrent() { return CurrentService<Platform>::Find() != nullptr; }
 
 void Platform::OnAfterUpdate() {
   web_.Poll();

@@ -5,6 +5,7 @@
 // program (or a test) makes one and adds it to the engine's systems; game
 // code reaches it through Current().
 
+#include "engine/core/current_service.h"
 #include "engine/platform/ad_service.h"
 #include "engine/platform/device_clock.h"
 #include "engine/platform/paths.h"
@@ -54,8 +55,8 @@ class Platform : public EngineSystem {
   DeviceClock clock_;
   WebClient web_;
   ads::AdService ads_;
-  Platform* previous_ = nullptr;
   bool toldCannotSave_ = false;
+  CurrentService<Platform> current_{this};
 };
 
 }  // namespace zs

@@ -9,7 +9,6 @@
 namespace zs {
 namespace {
 
-WebClient* g_client = nullptr;
 
 CURL* Easy(void* p) { return static_cast<CURL*>(p); }
 CURLM* Multi(void* p) { return static_cast<CURLM*>(p); }
@@ -75,21 +74,19 @@ void Transfer::Release() {
 
 // ---- WebClient ----
 
-WebClient::WebClient() : previous_(g_client) {
+WebClient::WebClient() {
   static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   if (!initialised) Log::Error("web client: libcurl could not be initialised");
   multi_ = curl_multi_init();
-  g_client = this;
 }
 
 WebClient::~WebClient() {
   // Transfers still running end with an error; their owners read it later.
   while (!active_.empty()) active_.back()->Fail("the web client was shut down");
   curl_multi_cleanup(Multi(multi_));
-  g_client = previous_;
 }
 
-WebClient* WebClient::Current() { return g_client; }
+WebClient* WebClient::Current() { return CurrentService<WebClient>::Find(); }
 
 void WebClient::Add(Transfer& t) {
   if (CURLMcode rc = curl_multi_add_handle(Multi(multi_), Easy(t.easy_)); rc != CURLM_OK) {

@@ -10,6 +10,7 @@
 //
 // Dropping the last handle of a transfer that has not finished aborts it.
 
+#include "engine/core/current_service.h"
 #include "engine/run/engine.h"
 #include "engine/run/routine.h"
 
@@ -100,7 +101,7 @@ class WebClient : public EngineSystem {
 
   void* multi_ = nullptr;
   std::vector<Transfer*> active_;
-  WebClient* previous_ = nullptr;
+  CurrentService<WebClient> current_{this};
 };
 
 }  // namespace zs

@@ -9,25 +9,19 @@
 
 namespace zs {
 namespace {
-Engine* g_engine = nullptr;
 constexpr double kDueTolerance = 1e-6;
 }  // namespace
 
-Engine::Engine() : previous_(g_engine) {
-  g_engine = this;
+Engine::Engine() {
   MutableTimeState() = TimeState{};
 }
 
 Engine::~Engine() {
   world_.Clear();
-  g_engine = previous_;
 }
 
-Engine& Engine::Current() {
-  assert(g_engine && "no Engine exists");
-  return *g_engine;
-}
-bool Engine::HasCurrent() { return g_engine != nullptr; }
+Engine& Engine::Current() { return CurrentService<Engine>::Get(); }
+bool Engine::HasCurrent() { return CurrentService<Engine>::Find() != nullptr; }
 
 void Engine::AddSystem(EngineSystem* system) {
   auto after = std::upper_bound(systems_.begin(), systems_.end(), system->order(),

@@ -9,6 +9,7 @@
 //   6. render, then end-of-frame waits
 //   7. removals, then a requested scene load
 
+#include "engine/core/current_service.h"
 #include "engine/run/scheduler.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
@@ -78,7 +79,7 @@ class Engine {
   bool warnedBacklog_ = false;
   bool quitRequested_ = false;
   bool quitDone_ = false;
-  Engine* previous_ = nullptr;
+  CurrentService<Engine> current_{this};
 };
 
 namespace Application {

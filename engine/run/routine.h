@@ -17,13 +17,43 @@
 
 #include <coroutine>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 
 namespace zs {
 
 class Component;
-struct RoutineState;
+
+// ---- The scheduler's record of a routine ----
+
+enum class WaitKind : std::uint8_t { None, NextFrame, Seconds, EndOfFrame, FixedStep, Condition, Routine };
+
+// A routine's slot in the scheduler's table of routines.
+struct RoutineId {
+  std::uint32_t index = 0;
+  std::uint32_t generation = 0;  // 0: no routine
+};
+
+// Lives in the routine's own frame (its promise), beside what resuming it
+// reads anyway; it ends with the frame. Only the scheduler touches it.
+struct RoutineState {
+  std::coroutine_handle<> handle;
+  Component* owner = nullptr;
+  std::string name;  // its own copy: StopCoroutine(name) matches it
+  RoutineId id;
+  std::int64_t queuedFrame = 0;
+  WaitKind wait = WaitKind::None;
+  bool running = false;
+  bool stopped = false;
+  RoutineState* nextOfOwner = nullptr;
+  RoutineState* prevOfOwner = nullptr;
+  RoutineState* firstWaiter = nullptr;  // routines waiting for this one, linked through nextWaiter
+  RoutineState* nextWaiter = nullptr;
+  RoutineState* waitingOn = nullptr;  // the routine this one waits for
+  bool (*condition)(void*) = nullptr;
+  void* conditionSelf = nullptr;
+};
 
 // Frames of routines come from a pool so that starting and ending routines
 // in steady state allocates nothing.
@@ -35,7 +65,7 @@ void Free(void* p, std::size_t size);
 class [[nodiscard]] Routine {
  public:
   struct promise_type {
-    RoutineState* state = nullptr;
+    RoutineState state;
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -77,9 +107,8 @@ class RoutineRef {
 
  private:
   friend class Scheduler;
-  RoutineRef(std::uint32_t index, std::uint32_t generation) : index_(index), generation_(generation) {}
-  std::uint32_t index_ = 0;
-  std::uint32_t generation_ = 0;
+  explicit RoutineRef(RoutineId id) : id_(id) {}
+  RoutineId id_;
 };
 
 // ---- What a routine can wait for ----

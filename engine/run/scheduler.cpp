@@ -9,52 +9,20 @@
 
 namespace zs {
 namespace {
-Scheduler* g_scheduler = nullptr;
 }  // namespace
 
-Scheduler::Scheduler(World& world) : world_(world), previous_(g_scheduler) {
-  g_scheduler = this;
+Scheduler::Scheduler(World& world) : world_(world) {
   world_.AddObserver(this);
 }
 
 Scheduler::~Scheduler() {
   world_.RemoveObserver(this);
-  for (std::uint32_t i = 0; i < stateCount_; ++i)
-    if (RoutineState& s = StateAt(i); s.inUse && s.handle) s.handle.destroy();
-  g_scheduler = previous_;
+  routines_.ForEach([](std::uint32_t, RoutineState* s) { s->handle.destroy(); });
 }
 
-Scheduler& Scheduler::Current() {
-  assert(g_scheduler && "no Scheduler exists");
-  return *g_scheduler;
-}
+Scheduler& Scheduler::Current() { return CurrentService<Scheduler>::Get(); }
 
-// ---- States ----
-
-RoutineState& Scheduler::Allocate() {
-  std::uint32_t index;
-  if (!freeStates_.empty()) {
-    index = freeStates_.back();
-    freeStates_.pop_back();
-  } else {
-    index = stateCount_++;
-    if ((index >> kChunkBits) >= chunks_.size()) chunks_.push_back(std::make_unique<RoutineState[]>(1u << kChunkBits));
-  }
-  RoutineState& s = StateAt(index);
-  std::uint32_t generation = s.generation;
-  s = RoutineState{};
-  s.index = index;
-  s.generation = generation;
-  s.inUse = true;
-  ++live_;
-  return s;
-}
-
-RoutineState* Scheduler::Resolve(std::uint32_t index, std::uint32_t generation) {
-  if (index >= stateCount_) return nullptr;
-  RoutineState& s = StateAt(index);
-  return s.inUse && s.generation == generation ? &s : nullptr;
-}
+// ---- Routines ----
 
 RoutineRef Scheduler::Start(Component& owner, Routine routine, std::string_view name) {
   Routine::Handle h = routine.release();
@@ -64,15 +32,15 @@ RoutineRef Scheduler::Start(Component& owner, Routine routine, std::string_view 
     h.destroy();
     return {};
   }
-  RoutineState& s = Allocate();
+  RoutineState& s = StateOf(h);
   s.handle = h;
   s.owner = &owner;
   s.name = name;
-  h.promise().state = &s;
+  s.id = routines_.Insert(&s);
   s.nextOfOwner = owner.routines_;
   if (owner.routines_) owner.routines_->prevOfOwner = &s;
   owner.routines_ = &s;
-  RoutineRef ref(s.index, s.generation);
+  RoutineRef ref(s.id);
   Resume(s);
   return ref;
 }
@@ -87,7 +55,6 @@ void Scheduler::Resume(RoutineState& s) {
 }
 
 void Scheduler::Finish(RoutineState& s, bool wakeNow) {
-  if (!s.inUse) return;
   if (s.owner) {
     if (s.prevOfOwner)
       s.prevOfOwner->nextOfOwner = s.nextOfOwner;
@@ -100,34 +67,36 @@ void Scheduler::Finish(RoutineState& s, bool wakeNow) {
     while (*link && *link != &s) link = &(*link)->nextWaiter;
     if (*link) *link = s.nextWaiter;
   }
-  Routine::Handle h = std::exchange(s.handle, {});
-  RoutineState* waiter = std::exchange(s.firstWaiter, nullptr);
-  s.inUse = false;
-  ++s.generation;
-  freeStates_.push_back(s.index);
-  --live_;
-  if (h) h.destroy();
+  // The waiters are held by handle from here on: resuming one may end another.
+  const std::size_t first = woken_.size();
+  for (RoutineState* w = s.firstWaiter; w;) {
+    RoutineState* next = std::exchange(w->nextWaiter, nullptr);
+    w->waitingOn = nullptr;
+    woken_.push_back(RoutineRef(w->id));
+    w = next;
+  }
+  routines_.Erase(s.id);
+  s.handle.destroy();  // the state goes with the frame
+  const std::size_t last = woken_.size();
   // Waiters of a routine that ended by itself go on at once; those of a
   // stopped one on the next frame, so that stopping never runs game code.
-  while (waiter) {
-    RoutineState* next = waiter->nextWaiter;
-    waiter->nextWaiter = nullptr;
-    waiter->waitingOn = nullptr;
-    if (waiter->inUse && waiter->wait == WaitKind::Routine && !waiter->stopped) {
-      if (wakeNow && !waiter->running) {
-        Resume(*waiter);
-      } else {
-        waiter->wait = WaitKind::NextFrame;
-        waiter->queuedFrame = frame_;
-        nextFrame_.push_back(RoutineRef(waiter->index, waiter->generation));
-      }
+  for (std::size_t i = first; i < last; ++i) {
+    const RoutineRef ref = woken_[i];
+    RoutineState* waiter = Resolve(ref.id_);
+    if (!waiter || waiter->wait != WaitKind::Routine || waiter->stopped) continue;
+    if (wakeNow && !waiter->running) {
+      Resume(*waiter);
+    } else {
+      waiter->wait = WaitKind::NextFrame;
+      waiter->queuedFrame = frame_;
+      nextFrame_.push_back(ref);
     }
-    waiter = next;
   }
+  woken_.resize(first);
 }
 
 void Scheduler::Stop(const RoutineRef& ref) {
-  RoutineState* s = Resolve(ref.index_, ref.generation_);
+  RoutineState* s = Resolve(ref.id_);
   if (!s) return;
   ++stops_;
   if (s->running) {
@@ -140,7 +109,7 @@ void Scheduler::Stop(const RoutineRef& ref) {
 void Scheduler::StopByName(Component& owner, std::string_view name) {
   for (RoutineState* s = owner.routines_; s;) {
     RoutineState* next = s->nextOfOwner;
-    if (s->name == name) Stop(RoutineRef(s->index, s->generation));
+    if (s->name == name) Stop(RoutineRef(s->id));
     s = next;
   }
 }
@@ -157,9 +126,7 @@ void Scheduler::StopAll(Component& owner) {
   }
 }
 
-bool Scheduler::Running(const RoutineRef& ref) const {
-  return const_cast<Scheduler*>(this)->Resolve(ref.index_, ref.generation_) != nullptr;
-}
+bool Scheduler::Running(const RoutineRef& ref) const { return Resolve(ref.id_) != nullptr; }
 
 void Scheduler::OnComponentRemoved(Component& c) {
   StopAll(c);
@@ -174,7 +141,7 @@ void Scheduler::Suspend(Routine::Handle h, WaitKind kind) {
   RoutineState& s = StateOf(h);
   s.wait = kind;
   s.queuedFrame = frame_;
-  RoutineRef ref(s.index, s.generation);
+  RoutineRef ref(s.id);
   switch (kind) {
     case WaitKind::NextFrame: nextFrame_.push_back(ref); break;
     case WaitKind::EndOfFrame: endOfFrame_.push_back(ref); break;
@@ -192,7 +159,7 @@ void Scheduler::SuspendSeconds(Routine::Handle h, float seconds) {
   RoutineState& s = StateOf(h);
   s.wait = WaitKind::Seconds;
   s.queuedFrame = frame_;
-  PushTimed(Time::timeAsDouble() + seconds, &s, 0, s.generation, frame_);
+  PushTimed(Time::timeAsDouble() + seconds, false, s.id.index, s.id.generation, frame_);
 }
 
 void Scheduler::SuspendCondition(Routine::Handle h, bool (*test)(void*), void* self) {
@@ -212,7 +179,7 @@ bool Scheduler::SuspendOnRoutine(Routine::Handle waiter, Routine child) {
 
 bool Scheduler::SuspendOnRef(Routine::Handle waiter, const RoutineRef& target) {
   RoutineState& w = StateOf(waiter);
-  RoutineState* t = Resolve(target.index_, target.generation_);
+  RoutineState* t = Resolve(target.id_);
   if (!t || t == &w) return w.stopped;  // already over: go on unless stopped
   w.wait = WaitKind::Routine;
   w.queuedFrame = frame_;
@@ -224,10 +191,10 @@ bool Scheduler::SuspendOnRef(Routine::Handle waiter, const RoutineRef& target) {
 
 // ---- Timed entries ----
 
-void Scheduler::PushTimed(double due, RoutineState* routine, std::uint32_t index, std::uint32_t generation,
+void Scheduler::PushTimed(double due, bool invoke, std::uint32_t index, std::uint32_t generation,
                           std::int64_t queuedFrame) {
-  timed_.Push({due, routine, index, generation, static_cast<std::uint32_t>(sequence_++),
-               static_cast<std::uint32_t>(queuedFrame)});
+  timed_.Push({due, index, generation, static_cast<std::uint32_t>(sequence_++),
+               static_cast<std::uint32_t>(queuedFrame), invoke});
 }
 
 void Scheduler::Invoke(Component& target, std::string_view method, float delaySeconds, float repeatSeconds) {
@@ -239,7 +206,7 @@ void Scheduler::Invoke(Component& target, std::string_view method, float delaySe
   }
   InvokeHandle h = invokes_.Insert({&target, op, repeatSeconds});
   // A call asked for while timed calls fire waits for the next frame.
-  PushTimed(Time::timeAsDouble() + std::max(0.0f, delaySeconds), nullptr, h.index, h.generation,
+  PushTimed(Time::timeAsDouble() + std::max(0.0f, delaySeconds), true, h.index, h.generation,
             firingTimed_ ? frame_ : frame_ - 1);
 }
 
@@ -264,7 +231,7 @@ void Scheduler::FireInvoke(InvokeHandle handle, double now) {
   Component* target = r->target.get();
   const OpInfo* op = r->op;
   if (target && r->repeat > 0)
-    PushTimed(now + r->repeat, nullptr, handle.index, handle.generation, frame_);
+    PushTimed(now + r->repeat, true, handle.index, handle.generation, frame_);
   else
     invokes_.Erase(handle);  // done, or its object was removed
   if (!target) return;
@@ -279,7 +246,7 @@ void Scheduler::RunList(std::vector<RoutineRef>& list, WaitKind kind, bool onlyE
   swap_.clear();
   swap_.swap(list);  // waits begun while we walk land in `list` again
   for (const RoutineRef& ref : swap_) {
-    RoutineState* s = Resolve(ref.index_, ref.generation_);
+    RoutineState* s = Resolve(ref.id_);
     if (!s || s->wait != kind) continue;
     if (onlyEarlierFrames && s->queuedFrame >= frame_) {
       list.push_back(ref);
@@ -300,9 +267,9 @@ void Scheduler::RunDue(double now) {
   // Waits begun this frame are first looked at in the next one.
   auto ready = [this](const TimedEntry& e) { return e.queuedFrame != static_cast<std::uint32_t>(frame_); };
   auto stale = [this](const TimedEntry& e) {
+    // By handle alone: the routine's frame is read once, when it resumes.
     if (e.isInvoke()) return invokes_.Get({e.index, e.generation}) == nullptr;
-    const RoutineState* s = e.routine;
-    return !s->inUse || s->generation != e.generation || s->wait != WaitKind::Seconds;
+    return Resolve({e.index, e.generation}) == nullptr;
   };
   due_.clear();
   timed_.TakeDue(now, ready, stale, due_);
@@ -312,8 +279,8 @@ void Scheduler::RunDue(double now) {
     if (stops_ != stopsBefore && stale(t)) continue;  // stopped or cancelled by an earlier one of this frame
     if (t.isInvoke())
       FireInvoke({t.index, t.generation}, now);
-    else
-      Resume(*t.routine);
+    else if (RoutineState* s = Resolve({t.index, t.generation}); s && s->wait == WaitKind::Seconds)
+      Resume(*s);
   }
   firingTimed_ = false;
   due_.clear();

@@ -5,6 +5,7 @@
 // in one frame: a wait begun in frame F is first looked at in frame F+1
 // (end-of-frame waits: at the end of F; physics waits: after the next step).
 
+#include "engine/core/current_service.h"
 #include "engine/core/slot_map.h"
 #include "engine/run/behaviour.h"  // what game scripts derive from; included here for them
 #include "engine/run/routine.h"
@@ -16,28 +17,6 @@
 #include <vector>
 
 namespace zs {
-
-enum class WaitKind : std::uint8_t { None, NextFrame, Seconds, EndOfFrame, FixedStep, Condition, Routine };
-
-struct RoutineState {
-  Routine::Handle handle;
-  Component* owner = nullptr;
-  std::string_view name;  // must outlive the routine: a literal or a reflected name
-  std::uint32_t index = 0;
-  std::uint32_t generation = 1;
-  std::int64_t queuedFrame = 0;
-  WaitKind wait = WaitKind::None;
-  bool inUse = false;
-  bool running = false;
-  bool stopped = false;
-  RoutineState* nextOfOwner = nullptr;
-  RoutineState* prevOfOwner = nullptr;
-  RoutineState* firstWaiter = nullptr;  // routines waiting for this one, linked through nextWaiter
-  RoutineState* nextWaiter = nullptr;
-  RoutineState* waitingOn = nullptr;  // the routine this one waits for
-  bool (*condition)(void*) = nullptr;
-  void* conditionSelf = nullptr;
-};
 
 class Scheduler : public WorldObserver {
  public:
@@ -51,7 +30,7 @@ class Scheduler : public WorldObserver {
   void StopByName(Component& owner, std::string_view name);
   void StopAll(Component& owner);
   bool Running(const RoutineRef& ref) const;
-  std::size_t runningCount() const { return live_; }
+  std::size_t runningCount() const { return routines_.size(); }
 
   // ---- Timed calls by operation name ----
   void Invoke(Component& target, std::string_view method, float delaySeconds, float repeatSeconds = -1);
@@ -85,26 +64,21 @@ class Scheduler : public WorldObserver {
     std::uint32_t generation = 0;
   };
 
-  RoutineState& Allocate();
   void Resume(RoutineState& s);
   void Finish(RoutineState& s, bool wakeNow);
-  void PushTimed(double due, RoutineState* routine, std::uint32_t index, std::uint32_t generation,
-                 std::int64_t queuedFrame);
+  void PushTimed(double due, bool invoke, std::uint32_t index, std::uint32_t generation, std::int64_t queuedFrame);
   void FireInvoke(InvokeHandle handle, double now);
-  RoutineState* Resolve(std::uint32_t index, std::uint32_t generation);
+  RoutineState* Resolve(RoutineId id) const {
+    RoutineState* const* s = routines_.Get(id);
+    return s ? *s : nullptr;
+  }
   void RunList(std::vector<RoutineRef>& list, WaitKind kind, bool onlyEarlierFrames);
-  static RoutineState& StateOf(Routine::Handle h) { return *h.promise().state; }
+  static RoutineState& StateOf(Routine::Handle h) { return h.promise().state; }
 
   World& world_;
-  // States in fixed chunks: they never move (routines keep pointers) and sit
-  // side by side in memory, as the frames that resume them walk them.
-  static constexpr std::uint32_t kChunkBits = 10;
-  RoutineState& StateAt(std::uint32_t index) {
-    return chunks_[index >> kChunkBits][index & ((1u << kChunkBits) - 1)];
-  }
-  std::vector<std::unique_ptr<RoutineState[]>> chunks_;
-  std::uint32_t stateCount_ = 0;
-  std::vector<std::uint32_t> freeStates_;
+  // Each routine's state lives in its frame; the table only finds it by handle.
+  SlotMap<RoutineState*, RoutineId> routines_;
+  std::vector<RoutineRef> woken_;  // waiters of routines that ended, being resumed
   SlotMap<InvokeRecord, InvokeHandle> invokes_;
   TimerWheel timed_;
   std::vector<TimedEntry> due_;
@@ -112,10 +86,9 @@ class Scheduler : public WorldObserver {
   std::vector<RoutineRef> swap_;
   std::uint64_t sequence_ = 0;
   std::int64_t frame_ = 0;
-  std::size_t live_ = 0;
   bool firingTimed_ = false;
   std::uint64_t stops_ = 0;  // counts stops and cancels, so that due entries are rechecked only after one
-  Scheduler* previous_ = nullptr;
+  CurrentService<Scheduler> current_{this};
 };
 
 }  // namespace zs

@@ -10,17 +10,16 @@
 
 namespace zs {
 
-struct RoutineState;
 
 // 32 bytes: the wheel walks these on every frame.
 struct TimedEntry {
   double due;              // game seconds
-  RoutineState* routine;   // a waiting routine, or null for
-  std::uint32_t index;     // a timed-call record
+  std::uint32_t index;  // of a waiting routine, or of a timed-call record
   std::uint32_t generation;
   std::uint32_t sequence;     // ties of equal due times keep the order they were added in
   std::uint32_t queuedFrame;  // the low bits of the frame it was added in
-  bool isInvoke() const { return routine == nullptr; }
+  bool invoke;
+  bool isInvoke() const { return invoke; }
 };
 
 class TimerWheel {

@@ -12,8 +12,8 @@
 namespace zs {
 
 struct ObjectId {
-  std::uint32_t index = 0;  // 0 is the null id
-  std::uint32_t generation = 0;
+  std::uint32_t index = 0;
+  std::uint32_t generation = 0;  // 0 only in the null id
   friend bool operator==(ObjectId, ObjectId) = default;
 };
 

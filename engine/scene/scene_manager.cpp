@@ -11,7 +11,6 @@
 
 namespace zs {
 namespace {
-SceneManager* g_scenes = nullptr;
 
 bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -26,13 +25,10 @@ std::string StemOf(std::string_view path) {
 }
 }  // namespace
 
-SceneManager::SceneManager(World& world) : world_(world), previous_(g_scenes) { g_scenes = this; }
-SceneManager::~SceneManager() { g_scenes = previous_; }
+SceneManager::SceneManager(World& world) : world_(world) {}
+SceneManager::~SceneManager() = default;
 
-SceneManager& SceneManager::Current() {
-  assert(g_scenes && "no SceneManager exists");
-  return *g_scenes;
-}
+SceneManager& SceneManager::Current() { return CurrentService<SceneManager>::Get(); }
 
 void SceneManager::LoadScene(int buildIndex) {
   const auto& list = Current().buildList_;

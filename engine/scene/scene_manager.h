@@ -2,6 +2,7 @@
 // The scenes of the build list and the loading of one scene in place of the
 // current one. A load asked for by game code happens at the end of the frame.
 
+#include "engine/core/current_service.h"
 #include "engine/scene/world.h"
 
 #include <string>
@@ -43,7 +44,7 @@ class SceneManager {
   std::vector<std::string> buildList_{"main_menu", "game_play", "level_end"};
   std::string active_;
   std::string pending_;
-  SceneManager* previous_ = nullptr;
+  CurrentService<SceneManager> current_{this};
 };
 
 }  // namespace zs

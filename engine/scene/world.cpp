@@ -8,22 +8,17 @@
 
 namespace zs {
 namespace {
-World* g_current = nullptr;
 }  // namespace
 
-World::World() : previous_(g_current) { g_current = this; }
+World::World() = default;
 
 World::~World() {
   Clear();
-  g_current = previous_;
 }
 
-World& World::Current() {
-  assert(g_current && "no World exists");
-  return *g_current;
-}
+World& World::Current() { return CurrentService<World>::Get(); }
 
-bool World::HasCurrent() { return g_current != nullptr; }
+bool World::HasCurrent() { return CurrentService<World>::Find() != nullptr; }
 
 void World::RemoveObserver(WorldObserver* o) { std::erase(observers_, o); }
 

@@ -3,6 +3,7 @@
 // activation (Awake, OnEnable), pending Starts, the per-frame callback
 // lists, and removal at the end of the frame. One World is current at a time.
 
+#include "engine/core/current_service.h"
 #include "engine/scene/callback_list.h"
 #include "engine/scene/game_object.h"
 
@@ -127,7 +128,7 @@ class World {
   std::size_t scratchDepth_ = 0;
   std::uint64_t nextSequence_ = 1;
   int building_ = 0;
-  World* previous_ = nullptr;
+  CurrentService<World> current_{this};
 };
 
 }  // namespace zs

@@ -154,6 +154,17 @@ TEST_F(Routines, StopByNameStopsOnlyThatName) {
   EXPECT_EQ(engine.scheduler().runningCount(), 1u);
 }
 
+TEST_F(Routines, ARoutineKeepsItsNameAfterTheTextItCameFromIsGone) {
+  const std::string longName = "Named, with a name longer than any short-string buffer";
+  {
+    std::string name = longName;
+    runner->StartCoroutine(runner->Named(), name);
+  }
+  runner->StartCoroutine(runner->Named(), std::string(longName.size(), 'x'));  // reuses the freed text
+  runner->StopCoroutine(longName);
+  EXPECT_EQ(engine.scheduler().runningCount(), 1u);
+}
+
 TEST_F(Routines, ConditionsAreTestedAfterUpdatesFromTheNextFrameUntilTheyHold) {
   runner->StartCoroutine(runner->UntilOpen());
   runner->StartCoroutine(runner->WhileClosed());
