@@ -183,7 +183,7 @@ def gun(slot, index):
     fields = dict(slot["fields"])
     path = f"{HOLDER}/{name}"
     fields.update({"weaponNumber": index, "bulletMask": signed(SHOT_MASK), "noammoSnd": audio("click")})
-    children = []
+    children = [{"name": "Model"}]  # empty hands: nothing to show, but the animations' part exists
     if not slot.get("unarmed"):
         kind = slot["model"]
         flash = make_art.part("Flash", "quad", [1, 0.85, 0.45, 1], (0, 0, 0), (0.16, 0.16, 0.16),

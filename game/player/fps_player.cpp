@@ -125,16 +125,18 @@ void FPSPlayer::Update() {
   if (PlayerWeapons* weapons = PlayerWeaponsComponent.get()) WeaponBehaviorComponent = weapons->CurrentWeaponBehaviorComponent;
 
   // 1. The crosshair turns red and the gun fires by itself on a zombie that has shown itself.
+  // A ray into the open sky also ends it: otherwise the gun would go on firing at nothing.
   if (zs::GameObject* eye = weaponCameraObj.get()) {
     zs::RaycastHit hit;
+    bool onZombie = false;
     if (zs::Physics::Raycast(eye->transform().position(), eye->transform().forward(), hit, zs::Mathf::kInfinity,
                              static_cast<int>(layers::kAll))) {
       zs::Transform* struck = hit.transform();
-      bool onZombie = struck && struck->gameObject().CompareTag(tags::kShownZombie);
-      isFiring = onZombie;
-      if (zs::Image* crosshair = crosshairImage.get(); crosshair && crossHairSprites.size() >= 2)
-        crosshair->sprite = crossHairSprites[onZombie ? 1 : 0];
+      onZombie = struck && struck->gameObject().CompareTag(tags::kShownZombie);
     }
+    isFiring = onZombie;
+    if (zs::Image* crosshair = crosshairImage.get(); crosshair && crossHairSprites.size() >= 2)
+      crosshair->sprite = crossHairSprites[onZombie ? 1 : 0];
   }
 
   // 2. Pause: the level's pause screen when the scene has one, else the time scale alone.

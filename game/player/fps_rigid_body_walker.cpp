@@ -147,6 +147,7 @@ void FPSRigidBodyWalker::Update() {
       m.staticFriction = m.dynamicFriction = moving ? 0.01f : 1.0f;
     }
   wasMoving_ = moving;
+  SprintRequest();
   Jumping();
 }
 
@@ -434,12 +435,12 @@ void FPSRigidBodyWalker::Landing() {
   falling = false;
 }
 
-void FPSRigidBodyWalker::Sprinting(float dt) {
+// 8. Sprint requests, read per frame: a press or release lasts one frame,
+// which a physics step may not see.
+void FPSRigidBodyWalker::SprintRequest() {
   InputControl* input = InputComponent.get();
-  FPSPlayer* player = FPSPlayerComponent.get();
-  WeaponBehavior* weapon = CurrentWeapon(player);
+  WeaponBehavior* weapon = CurrentWeapon(FPSPlayerComponent.get());
   float now = zs::Time::time();
-  // 8. Requests.
   if (allowSprinting) {
     bool noMove = inputY == 0 && (forwardSprintOnly || inputX == 0);
     if (noMove) {
@@ -454,6 +455,17 @@ void FPSRigidBodyWalker::Sprinting(float dt) {
     }
   }
   sprintHeld_ = input->sprintHold;
+  if (sprintActive && input->reloadPress && !sprintReload && weapon && weapon->CheckForReload()) {
+    sprintActive = false;
+    cancelSprint = true;
+  }
+}
+
+void FPSRigidBodyWalker::Sprinting(float dt) {
+  InputControl* input = InputComponent.get();
+  FPSPlayer* player = FPSPlayerComponent.get();
+  WeaponBehavior* weapon = CurrentWeapon(player);
+  float now = zs::Time::time();
   // 9. Refusals.
   bool aiming = player && player->zoomed;
   bool refuse = (sprintActive && input->fireHold) || (sprintActive && input->zoomHold && weapon && weapon->canZoom) ||
@@ -465,10 +477,6 @@ void FPSRigidBodyWalker::Sprinting(float dt) {
     sprintActive = false;
     cancelSprint = true;
   } else if (refuse && (input->fireHold || (input->zoomHold && weapon && weapon->canZoom))) {
-    cancelSprint = true;
-  }
-  if (sprintActive && input->reloadPress && !sprintReload && weapon && weapon->CheckForReload()) {
-    sprintActive = false;
     cancelSprint = true;
   }
   // 10. Stamina out.
@@ -508,12 +516,10 @@ void FPSRigidBodyWalker::Sprinting(float dt) {
   else
     speed = Approach(speed, swimming ? swimSpeed : walkSpeed * moveSpeedMult, 16, dt, 0.1f);
   // 13. Speed factors.
-  float camAbove = CameraControlComponent ? CameraControlComponent->camHeight : midPos;
+  bool low = midPos < standingCamHeight;
   zoomSpeedAmt = zs::Mathf::MoveTowards(zoomSpeedAmt, zoomSpeed ? zoomSpeedPercentage : 1.0f, dt);
-  crouchSpeedAmt = zs::Mathf::MoveTowards(
-      crouchSpeedAmt, crouched || (camAbove < standingCamHeight - 0.01f && !prone) ? crouchSpeedPercentage : 1.0f, dt);
-  proneSpeedAmt = zs::Mathf::MoveTowards(proneSpeedAmt, prone ? proneSpeedPercentage : 1.0f, dt);
-  if (prone) crouchSpeedAmt = zs::Mathf::MoveTowards(crouchSpeedAmt, crouchSpeedPercentage, dt);
+  crouchSpeedAmt = zs::Mathf::MoveTowards(crouchSpeedAmt, crouched || low ? crouchSpeedPercentage : 1.0f, dt);
+  proneSpeedAmt = zs::Mathf::MoveTowards(proneSpeedAmt, prone && low ? proneSpeedPercentage : 1.0f, dt);
   speedAmtY = zs::Mathf::MoveTowards(speedAmtY, inputY < 0 ? backwardSpeedPercentage : 1.0f, dt);
   speedAmtX = zs::Mathf::MoveTowards(speedAmtX, inputX != 0 && inputY == 0 ? strafeSpeedPercentage : 1.0f, dt);
 }

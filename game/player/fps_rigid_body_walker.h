@@ -193,6 +193,7 @@ class FPSRigidBodyWalker : public zs::Behaviour, public FPSRigidBodyWalkerTuning
   void ShapeInput(float dt);
   void StepUp(zs::Vector3 checkDirection);
   void Landing();
+  void SprintRequest();
   void Sprinting(float dt);
   void Posture(float dt);
   void Leaning(float dt);

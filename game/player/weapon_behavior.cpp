@@ -341,10 +341,8 @@ void WeaponBehavior::SprintInterplay(bool fireHeld) {
     canShoot = false;
     sprintState_ = false;
   } else {
-    if (!canShoot || !sprintState_) {
-      if (!sprintState_) recoveryTime = Now();
-      sprintState_ = true;
-    }
+    if (!sprintState_) recoveryTime = Now();  // the first frame after a sprint
+    sprintState_ = true;
     canShoot = true;
     sprintReloadState = false;
   }
@@ -395,8 +393,7 @@ void WeaponBehavior::TriggerStep(bool fireHeld) {
     if (!semiAuto && !burstFire) {
       Fire();
     } else if (semiAuto && !semiState) {
-      Fire();
-      semiState = true;
+      Fire();  // sets semiState once a shot goes off, so a press that meets an unready gun is not lost
     } else if (burstFire && !semiAuto && !burstHold) {
       burstState = true;
       burstHold = true;
@@ -489,6 +486,7 @@ void WeaponBehavior::Fire() {
   }
   lastFireTime = nextFireTime;
   nextFireTime += fireRate;
+  if (semiAuto) semiState = true;
   if (!magazine) {
     bulletsReloaded = 0;
     reloadStartTime = reloadEndTime = -16;

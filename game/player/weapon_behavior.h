@@ -274,7 +274,7 @@ class WeaponBehavior : public zs::Behaviour, public WeaponBehaviorIdentityAndInv
   zs::Vector3 weaponLookDirection_{0, 0, 1};
   float flashAlpha_ = 0;
   bool fireModeState_ = false;
-  bool sprintState_ = false;
+  bool sprintState_ = true;  // not sprinting: the weapon may shoot
   bool sprintAnimState_ = false;
   bool usingGameClock_ = false;
   bool altSource_ = false;
