@@ -10,6 +10,7 @@ Screens are laid out on canvases made for 1280x720.
 """
 
 import json
+import math
 import os
 import pathlib
 import sys
@@ -103,8 +104,17 @@ def start_point(mode, level):
 
 def level_object(mode, level):
     point = start_point(mode, level)
-    return {"name": f"Level {level}", "active": False, "position": point["position"],
-            "children": [{"name": "Zombies"}, {"name": "Mission"}]}
+    return {"name": f"Level {level}", "active": False,
+            "children": [{"name": "Zombies", "children": zombies_ahead_of(mode, level, ZOMBIES_PER_LEVEL, 18)},
+                         {"name": "Mission"}]}
+
+
+def wave_object(name):
+    """A wave of group K comes from farther down the street of mode-1 level K."""
+    group = int(name.split("_l")[1].split("_")[0])
+    wave = int(name.rsplit("wave", 1)[1])
+    return {"name": name, "active": False,
+            "children": [{"name": "Zombies", "children": zombies_ahead_of(1, group, ZOMBIES_PER_WAVE, 24 + 4 * wave)}]}
 
 
 def wave_names():
@@ -145,6 +155,82 @@ def map_object():
          "components": [{"type": "MeshFilter", "fields": {"mesh": "plane"}}, grass]}, *streets]}
 
 
+# ---- The fight: the town's colliders and navigation mesh, the NPC manager, the zombies ----
+
+PREFABS = pathlib.Path(__file__).resolve().parent.parent / "assets" / "prefabs"
+NAVIGATION = {"agentRadius": 0.35, "agentHeight": 1.8, "agentMaxClimb": 0.4, "maxAgents": 512}
+# Solid parts of the town's pieces in their own frame: (centre, size, surface tag).
+SOLIDS = {
+    "house": [((0, 1.6, 0), (6, 3.2, 5), "Stone"), ((2.2, 1.7, -2.54), (0.8, 0.9, 0.04), "Glass")],
+    "fence": [((0, 0.5, 0), (3.1, 1.0, 0.1), "Wood")],
+    "wrecked_car": [((0, 0.6, 0), (1.8, 0.6, 4.2), "Metal"), ((0, 1.15, -0.2), (1.6, 0.55, 2.0), "Metal"),
+                    ((0, 1.15, 0.82), (1.5, 0.45, 0.04), "Glass")],
+    "crate": [((0, 0.4, 0), (0.8, 0.8, 0.8), "Wood")],
+    "street_light": [((0, 2.2, 0), (0.14, 4.4, 0.14), "Metal")],
+}
+# Parts of a street that are ground to walk on.
+PAVING = {"Road": "Stone", "CrossRoad": "Stone", "WalkL": "Stone", "WalkR": "Stone"}
+ZOMBIES_PER_LEVEL = 3
+ZOMBIES_PER_WAVE = 2
+
+
+def turn(v, yaw):
+    """v turned `yaw` degrees about the vertical (yaw 90 takes +Z to +X)."""
+    r = math.radians(yaw)
+    return (v[0] * math.cos(r) + v[2] * math.sin(r), v[1], v[2] * math.cos(r) - v[0] * math.sin(r))
+
+
+def box(name, centre, size, yaw, tag, walkable):
+    return {"name": name, "tag": tag, "position": [round(c, 4) for c in centre], "rotation": [0, round(yaw, 4), 0],
+            "scale": list(size), "components": [{"type": "BoxCollider"},
+                                                {"type": "NavMeshSource", "fields": {"walkable": walkable}}]}
+
+
+def street_solids(index, at, yaw):
+    street = json.loads((PREFABS / "town_street.json").read_text())["objects"][0]
+    out = []
+    for child in street["children"]:
+        kind = child.get("prefab", "").rstrip("0123456789").rstrip("_")
+        local, child_yaw = child["position"], child.get("rotation", [0, 0, 0])[1]
+        if kind in SOLIDS:
+            pieces = [(turn(c, child_yaw), size, child_yaw, tag, False) for c, size, tag in SOLIDS[kind]]
+        elif child["name"] in PAVING:
+            pieces = [((0, 0, 0), child["scale"], 0, PAVING[child["name"]], True)]
+        else:
+            continue
+        for k, (offset, size, piece_yaw, tag, walkable) in enumerate(pieces):
+            centre = turn([local[i] + offset[i] for i in range(3)], yaw)
+            out.append(box(f"Street {index + 1} {child['name']} {k}", [at[i] + centre[i] for i in range(3)], size,
+                           yaw + piece_yaw, tag, walkable))
+    return out
+
+
+def town_solids():
+    """Colliders and navigation sources of the map, active from the scene's load (the map itself is
+    activated later by the director), so that the mesh is built before the first Awake."""
+    ground = box("Ground", (0, -0.1, 0), (200, 0.2, 200), 0, "Dirt", True)
+    streets = [s for i, (at, yaw) in enumerate(STREETS) for s in street_solids(i, at, yaw)]
+    return {"name": "Town", "children": [ground, *streets]}
+
+
+def npc_manager():
+    return {"name": "NPC Manager", "components": [{"type": "NPCRegistry"}]}
+
+
+def zombies_ahead_of(mode, level, count, ahead):
+    """Placeholder zombies `ahead` metres in front of a start point, facing it."""
+    point = start_point(mode, level)
+    facing = point["rotation"][1]
+    out = []
+    for i in range(count):
+        side = (i - (count - 1) / 2) * 2.5
+        offset = turn((side, 0, ahead + 2 * i), facing)
+        out.append({"prefab": "zombie", "name": f"Zombie {i + 1}",
+                    "position": [point["position"][0] + offset[0], 0, point["position"][2] + offset[2]],
+                    "rotation": [0, facing + 180, 0]})
+    return out
+
+
 def world_objects():
     sun = {"type": "Light", "fields": {"type": "Directional", "intensity": 0.95, "color": [1, 0.62, 0.42, 1]}}
     fill = {"type": "Light", "fields": {"type": "Directional", "intensity": 0.25, "color": [0.55, 0.55, 0.8, 1]}}
@@ -155,6 +241,8 @@ def world_objects():
             {"type": "Bullet_counter", "fields": {"gun": MAIN_GUN}}]},
         director(),
         map_object(),
+        town_solids(),
+        npc_manager(),
         {"name": "Lights", "children": [
             {"name": "Sun", "active": False, "rotation": [24, -50, 0], "components": [sun]},
             {"name": "Fill", "active": False, "rotation": [30, 150, 0], "components": [fill]}]},
@@ -164,8 +252,7 @@ def world_objects():
         {"name": "Levels", "children": [
             {"name": f"Mode{m}", "children": [level_object(m, i) for i in range(1, LEVELS_PER_MODE + 1)]}
             for m in (1, 2)]},
-        {"name": "Waves", "children": [{"name": n, "active": False, "children": [{"name": "Zombies"}]}
-                                       for n in wave_names()]},
+        {"name": "Waves", "children": [wave_object(n) for n in wave_names()]},
         player_rig(),
     ]
 
@@ -219,7 +306,7 @@ def hud():
 
 
 def game_play():
-    return {"render": LOOK, "objects": [*world_objects(), hud()]}
+    return {"render": LOOK, "navigation": NAVIGATION, "objects": [*world_objects(), hud()]}
 
 
 # ---- level_end ----

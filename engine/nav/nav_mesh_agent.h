@@ -44,7 +44,13 @@ class NavMeshAgent final : public Component {
 
   // ---- State ----
   Vector3 destination() const { return destination_; }
-  void set_destination(Vector3 target) { SetDestination(target); }
+  // From a scene file or a copy, before the agent is on the mesh, it only keeps the point.
+  void set_destination(Vector3 target) {
+    if (isOnNavMesh())
+      SetDestination(target);
+    else
+      destination_ = target;
+  }
   // A stopped agent keeps its path but brakes and stands until resumed.
   bool isStopped() const { return stopped_; }
   void set_isStopped(bool stopped);

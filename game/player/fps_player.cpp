@@ -21,12 +21,6 @@ namespace game {
 
 ZS_REGISTER_COMPONENT(FPSPlayer)
 
-void FPSPlayer::Reflect(zs::TypeInfo& t) {
-  AddFieldGroup<FPSPlayer, FPSPlayerVitals>(t);
-  AddFieldGroup<FPSPlayer, FPSPlayerRig>(t);
-  AddFieldGroup<FPSPlayer, FPSPlayerLook>(t);
-}
-
 namespace {
 
 void Play(const zs::Ref<zs::AudioSource>& source, const std::shared_ptr<zs::AudioClip>& clip, float volume = 1) {
@@ -122,7 +116,8 @@ void FPSPlayer::Start() {
 void FPSPlayer::Update() {
   InputControl* input = InputComponent.get();
   FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
-  if (PlayerWeapons* weapons = PlayerWeaponsComponent.get()) WeaponBehaviorComponent = weapons->CurrentWeaponBehaviorComponent;
+  if (PlayerWeapons* weapons = PlayerWeaponsComponent.get())
+    WeaponBehaviorComponent = weapons->CurrentWeaponBehaviorComponent;
 
   // 1. The crosshair turns red and the gun fires by itself on a zombie that has shown itself.
   // A ray into the open sky also ends it: otherwise the gun would go on firing at nothing.
@@ -176,8 +171,8 @@ void FPSPlayer::Update() {
   // 6. Hunger and thirst.
   Vital(usePlayerHunger, hungerPoints, maxHungerPoints, hungerInterval, lastHungerTime, starveInterval, starveDmgAmt,
         lastStarveTime, true);
-  Vital(usePlayerThirst, thirstPoints, maxThirstPoints, thirstInterval, lastThirstTime, thirstDmgInterval,
-        thirstDmgAmt, lastThirstDmgTime, false);
+  Vital(usePlayerThirst, thirstPoints, maxThirstPoints, thirstInterval, lastThirstTime, thirstDmgInterval, thirstDmgAmt,
+        lastThirstDmgTime, false);
 
   // 7. Aiming and the hit marker; 8. the crosshair.
   AimingStep();
@@ -417,8 +412,9 @@ void FPSPlayer::UpdateHunger(float hungerAmt) {
     if (text) text->hungerGui = shown;
   if (HungerText* text = HungerText1.get())
     if (auto* label = text->GetComponent<zs::Text>())
-      label->color = hungerPoints <= 65 ? text->textColor : hungerPoints <= 85 ? zs::Color{1, 0.92f, 0.016f, 1}
-                                                                             : zs::Color{1, 0, 0, 1};
+      label->color = hungerPoints <= 65   ? text->textColor
+                     : hungerPoints <= 85 ? zs::Color{1, 0.92f, 0.016f, 1}
+                                          : zs::Color{1, 0, 0, 1};
   lastHungerTime = zs::Time::time();
 }
 
@@ -430,8 +426,9 @@ void FPSPlayer::UpdateThirst(float thirstAmt) {
     if (text) text->thirstGui = shown;
   if (ThirstText* text = ThirstText1.get())
     if (auto* label = text->GetComponent<zs::Text>())
-      label->color = thirstPoints <= 65 ? text->textColor : thirstPoints <= 85 ? zs::Color{1, 0.92f, 0.016f, 1}
-                                                                             : zs::Color{1, 0, 0, 1};
+      label->color = thirstPoints <= 65   ? text->textColor
+                     : thirstPoints <= 85 ? zs::Color{1, 0.92f, 0.016f, 1}
+                                          : zs::Color{1, 0, 0, 1};
   lastThirstTime = zs::Time::time();
 }
 

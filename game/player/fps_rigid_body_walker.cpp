@@ -1,5 +1,7 @@
 #include "game/player/fps_rigid_body_walker.h"
 
+#include <cmath>
+
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
 #include "game/common/layers.h"
@@ -12,20 +14,9 @@
 #include "game/player/smooth_mouse_look.h"
 #include "game/player/weapon_behavior.h"
 
-#include <cmath>
-
 namespace game {
 
 ZS_REGISTER_COMPONENT(FPSRigidBodyWalker)
-
-void FPSRigidBodyWalker::Reflect(zs::TypeInfo& t) {
-  AddFieldGroup<FPSRigidBodyWalker, FPSRigidBodyWalkerTuning>(t);
-  AddFieldGroup<FPSRigidBodyWalker, FPSRigidBodyWalkerStancesAndLimits>(t);
-  AddFieldGroup<FPSRigidBodyWalker, FPSRigidBodyWalkerEditorReferences>(t);
-  AddFieldGroup<FPSRigidBodyWalker, FPSRigidBodyWalkerState>(t);
-  AddFieldGroup<FPSRigidBodyWalker, FPSRigidBodyWalkerStanceState>(t);
-  AddFieldGroup<FPSRigidBodyWalker, FPSRigidBodyWalkerReferences>(t);
-}
 
 namespace {
 
@@ -278,7 +269,8 @@ void FPSRigidBodyWalker::FixedUpdate() {
   inputYSmoothed = zs::Mathf::Lerp(inputYSmoothed, inputY, dt * yRate_);
 
   // 3. The weapon is lowered while climbing, holding breath or holding an object.
-  bool hide = (holdingBreath && lowerGunForSwim) || (climbing && lowerGunForClimb) || (holdingObject && lowerGunForHold);
+  bool hide =
+      (holdingBreath && lowerGunForSwim) || (climbing && lowerGunForClimb) || (holdingObject && lowerGunForHold);
   if (hide && !hideState_) {
     if (player && player->PlayerWeaponsComponent) {
       player->PlayerWeaponsComponent->pullGrenadeState = false;
@@ -592,10 +584,14 @@ void FPSRigidBodyWalker::Ground() {
       if (steps) {
         const std::shared_ptr<zs::AudioClip>* clip = &steps->dirtLand;
         if (!climbing) {
-          if (tag == tags::kWater) clip = &steps->waterLand;
-          else if (tag == tags::kWood) clip = &steps->woodLand;
-          else if (tag == tags::kMetal) clip = &steps->metalLand;
-          else if (tag == tags::kStone) clip = &steps->stoneLand;
+          if (tag == tags::kWater)
+            clip = &steps->waterLand;
+          else if (tag == tags::kWood)
+            clip = &steps->woodLand;
+          else if (tag == tags::kMetal)
+            clip = &steps->metalLand;
+          else if (tag == tags::kStone)
+            clip = &steps->stoneLand;
         }
         if (*clip) landfx = *clip;
       }
@@ -621,8 +617,10 @@ void FPSRigidBodyWalker::Slope(zs::Vector3 direction) {
     if (Footsteps* steps = FootstepsComponent.get()) steps->materialType = struck->gameObject().tag;
   float below = hit_.point.y;
   if (zs::Vec::Angle(hit_.normal, zs::Vec3::up) > static_cast<float>(slopeLimit) && !inWater) {
-    zs::Vector3 ahead = glm::length(direction) > 0.01f ? glm::normalize(direction) * capsuleCheckRadius : zs::Vector3{0.0f};
-    if (zs::Physics::Raycast(pos + ahead, zs::Vec3::down, hit_, rayCastHeight, mask, zs::QueryTriggerInteraction::Ignore))
+    zs::Vector3 ahead =
+        glm::length(direction) > 0.01f ? glm::normalize(direction) * capsuleCheckRadius : zs::Vector3{0.0f};
+    if (zs::Physics::Raycast(pos + ahead, zs::Vec3::down, hit_, rayCastHeight, mask,
+                             zs::QueryTriggerInteraction::Ignore))
       rayTooSteep = hit_.point.y >= below;
     else
       rayTooSteep = false;
@@ -641,8 +639,8 @@ void FPSRigidBodyWalker::Velocity(float /*dt*/) {
   if ((grounded || climbing || swimming || now < airTime + 0.45f) && health > 1 && !restarting) {
     limitStrafeSpeed = std::fabs(inputX) > 0.5f && std::fabs(inputY) > 0.5f ? diagonalStrafeAmt : 1.0f;
     zs::Vector3 local{inputXSmoothed * limitStrafeSpeed, 0, inputYSmoothed * limitStrafeSpeed};
-    zs::Vector3 moveDirection = transform().TransformDirection(local) * speed * speedAmtX * speedAmtY *
-                                crouchSpeedAmt * proneSpeedAmt * zoomSpeedAmt;
+    zs::Vector3 moveDirection = transform().TransformDirection(local) * speed * speedAmtX * speedAmtY * crouchSpeedAmt *
+                                proneSpeedAmt * zoomSpeedAmt;
     if (!(capsuleTooSteep && rayTooSteep) || climbing || swimming) {
       zs::Vector3 change = moveDirection - b->velocity();
       float limit = static_cast<float>(maxVelocityChange);
@@ -703,7 +701,8 @@ void FPSRigidBodyWalker::OnCollisionExit(zs::Collision& /*collision*/) {
 
 void FPSRigidBodyWalker::CalculateFallingDamage(float fallDistance) {
   if (fallDamageMultiplier <= 0) return;
-  if (FPSPlayer* player = FPSPlayerComponent.get()) player->ApplyDamage(fallDistance * fallDamageMultiplier, nullptr, false);
+  if (FPSPlayer* player = FPSPlayerComponent.get())
+    player->ApplyDamage(fallDistance * fallDamageMultiplier, nullptr, false);
 }
 
 }  // namespace game

@@ -1,10 +1,10 @@
 #include "game/player/hud_texts.h"
 
-#include "engine/core/time.h"
-
 #include <fmt/format.h>
 
 #include <cmath>
+
+#include "engine/core/time.h"
 
 namespace game {
 

@@ -1,5 +1,9 @@
 #include "game/player/weapon_behavior.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
+
 #include "engine/audio/audio_system.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -18,27 +22,9 @@
 #include "game/player/smooth_mouse_look.h"
 #include "game/player/weapon_effects.h"
 
-#include <fmt/format.h>
-
-#include <cmath>
-
 namespace game {
 
 ZS_REGISTER_COMPONENT(WeaponBehavior)
-
-void WeaponBehavior::Reflect(zs::TypeInfo& t) {
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorIdentityAndInventory>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorAmmunition>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorDamageAndReach>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorRateAndModes>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorSpreadAndRecoil>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorTiming>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorAimingAndBlocking>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorMelee>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorSounds>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorEffects>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorReferences>(t);
-}
 
 namespace {
 
@@ -198,8 +184,8 @@ void WeaponBehavior::Update() {
   FireModeSwitch();
   if (now > shootStartTime + fireRate + 0.2f) bulletsJustFired = 0;
   // 7. Sprint animation.
-  bool sprintPose = !canShoot && !IsHidden() && !walker->crouched && !reloading() && !walker->cancelSprint &&
-                    walker->moving;
+  bool sprintPose =
+      !canShoot && !IsHidden() && !walker->crouched && !reloading() && !walker->cancelSprint && walker->moving;
   if (sprintPose && !sprintAnimState_) {
     WeaponAnim("Sprinting");
     sprintAnimState_ = true;
@@ -333,8 +319,8 @@ void WeaponBehavior::SprintInterplay(bool fireHeld) {
     canShoot = false;
     return;
   }
-  bool forward = walker->forwardSprintOnly ? walker->inputY > 0 || (walker->prone && walker->inputX != 0)
-                                           : walker->moving;
+  bool forward =
+      walker->forwardSprintOnly ? walker->inputY > 0 || (walker->prone && walker->inputX != 0) : walker->moving;
   bool lowered = walker->canRun && walker->grounded && !walker->crouched && !(player->zoomed && !unarmed) &&
                  !walker->cancelSprint && walker->fallingDistance <= 0.75f && (!fireHeld || walker->prone) && forward;
   if (lowered) {
@@ -574,7 +560,8 @@ zs::Vector3 WeaponBehavior::SprayDirection() {
   float crouch = walker && walker->crouched ? 0.75f : 1.0f;
   bool semiSelectable = fireModeSelectable && semiAuto;
   bool aiming = player && player->zoomed && meleeSwingDelay == 0;
-  float base = aiming ? (semiSelectable ? shotSpread / 5 : shotSpread / 3) : (semiSelectable ? shotSpread * 0.5f : shotSpread);
+  float base =
+      aiming ? (semiSelectable ? shotSpread / 5 : shotSpread / 3) : (semiSelectable ? shotSpread * 0.5f : shotSpread);
   shotSpreadAmt = crouch * base;
   float m = 1;
   if (useRecoilIncrease)
@@ -671,7 +658,8 @@ void WeaponBehavior::WeaponKick() {
     bool prone = walker && walker->prone;
     g = bulletsJustFired > shotsBeforeRecoil && !prone
             ? std::pow(static_cast<float>(bulletsJustFired + 1 - shotsBeforeRecoil), 1.2f / viewKickIncrease)
-            : prone ? 0.5f : 1.2f;
+        : prone ? 0.5f
+                : 1.2f;
   }
   if (viewClimbUp > 0) look->recoilY += up * 0.125f * viewClimbUp * (useRecoilIncrease ? g / 6 : 1);
   if (viewClimbSide > 0)
@@ -691,8 +679,9 @@ zs::Routine WeaponBehavior::Reload() {
   bool magazine = IsMagazineWeapon();
   if (magazine) {
     Play(otherfx, reloadSnd);
-    Trigger(CameraAnimatorComponent,
-            PistolSprintAnim ? "CamReloadPistol" : weaponNumber >= 5 && weaponNumber <= 7 ? "CamReloadAK47" : "CamReloadMP5");
+    Trigger(CameraAnimatorComponent, PistolSprintAnim                         ? "CamReloadPistol"
+                                     : weaponNumber >= 5 && weaponNumber <= 7 ? "CamReloadAK47"
+                                                                              : "CamReloadMP5");
     WeaponAnim("Reload");
   }
   set_reloading(true);

@@ -18,9 +18,12 @@ struct SpeedCase {
 
 TEST_F(PlayerYard, EachStanceAndDirectionSettlesAtItsShareOfTheWalkingSpeed) {
   const SpeedCase cases[] = {
-      {"walk", "Forward", nullptr, "", 4.0f},         {"backward", "Back", nullptr, "", 2.4f},
-      {"strafe", "Left", nullptr, "", 3.2f},          {"diagonal", "Forward", "Right", "", 4.0f * 0.7071f * 1.4142f},
-      {"crouched", "Forward", nullptr, "crouch", 2.2f}, {"prone", "Forward", nullptr, "prone", 0.99f},
+      {"walk", "Forward", nullptr, "", 4.0f},
+      {"backward", "Back", nullptr, "", 2.4f},
+      {"strafe", "Left", nullptr, "", 3.2f},
+      {"diagonal", "Forward", "Right", "", 4.0f * 0.7071f * 1.4142f},
+      {"crouched", "Forward", nullptr, "crouch", 2.2f},
+      {"prone", "Forward", nullptr, "prone", 0.99f},
   };
   for (const SpeedCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,7 +81,8 @@ TEST_F(PlayerYard, FallsOfFiveUnitsLandWithoutHarmAndOfTenUnitsCostTwentyHitPoin
     float before = player->hitPoints;
     float landedBefore = walker->landStartTime;
     PlaceBody({5, f.height, -5});
-    ASSERT_GE(Until([&] { return walker->grounded && !walker->falling && walker->landStartTime > landedBefore; }, 5), 0);
+    ASSERT_GE(Until([&] { return walker->grounded && !walker->falling && walker->landStartTime > landedBefore; }, 5),
+              0);
     float damage = before - player->hitPoints;
     EXPECT_GE(damage, f.minDamage);
     EXPECT_LE(damage, f.maxDamage);

@@ -4,11 +4,16 @@
 // a target that has shown itself), with real physics, frames of 1/60 s and an
 // in-memory store.
 
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/time.h"
 #include "engine/physics/physics_system.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/run/controls.h"
 #include "engine/run/engine.h"
-#include "engine/core/time.h"
 #include "engine/scene/world.h"
 #include "game/player/fps_player.h"
 #include "game/player/fps_rigid_body_walker.h"
@@ -16,11 +21,6 @@
 #include "game/player/player_weapons.h"
 #include "game/player/smooth_mouse_look.h"
 #include "game/player/weapon_behavior.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <string>
 
 namespace game::test {
 
@@ -36,7 +36,8 @@ class PlayerYard : public ::testing::Test {
   }
   void SetUp() override {
     std::string error;
-    ASSERT_TRUE(engine.LoadSceneAndStart(ZS_TEST_SUPPORT_DIR "/../scenarios/fixtures/player_yard.json", error)) << error;
+    ASSERT_TRUE(engine.LoadSceneAndStart(ZS_TEST_SUPPORT_DIR "/../scenarios/fixtures/player_yard.json", error))
+        << error;
     Frames(1);
     body = zs::GameObject::Find("Player/Body");
     ASSERT_TRUE(body);

@@ -3,14 +3,14 @@
 // sprint, shots through water, pellets on flesh, and the fire that aiming at
 // a zombie starts by itself.
 
+#include <fmt/format.h>
+
 #include "engine/anim/particle_system.h"
 #include "engine/physics/collider.h"
-#include "game/player/camera_rig.h"
 #include "game/common/object_pool.h"
+#include "game/player/camera_rig.h"
 #include "game/player/weapon_effects.h"
 #include "tests/game/player/player_fixture.h"
-
-#include <fmt/format.h>
 
 namespace game::test {
 namespace {

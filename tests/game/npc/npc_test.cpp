@@ -1,0 +1,358 @@
+#include "game/npc/level_furniture.h"
+#include "game/npc/npc_spawner.h"
+#include "game/npc/remove_body.h"
+#include "game/npc/waypoint_group.h"
+#include "tests/game/npc/npc_fixture.h"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+namespace game::test {
+namespace {
+
+// ---- Target search ----
+
+class TargetSearch : public NpcTest {
+ protected:
+  TargetSearch() {
+    PlayerObject().transform().set_position({0, 0, 0});
+    Frames(1);  // registrations
+  }
+  // A plain zombie of `faction` placed at (x, 0, z), registered and with no target.
+  AI& Npc(float x, float z, int faction) {
+    AI& ai = Spawn(x, z, 180, "zombie_plain");
+    ai.factionNum = faction;
+    Frames(1);
+    return ai;
+  }
+  void Search(AI& n, float range = 30) {
+    n.target = nullptr;
+    n.TargetAIComponent = nullptr;
+    Registry().FindClosestTarget(&n.gameObject(), &n, n.Position(), range, n.factionNum);
+  }
+};
+
+TEST_F(TargetSearch, EqualDistancesGoToTheEarlierRegisteredAndThePlayerMustBeStrictlyNearer) {
+  AI& searcher = Npc(20, 0, 1);
+  AI& first = Npc(20, 5, 2);
+  Npc(20, -5, 2);
+  Search(searcher);
+  EXPECT_EQ(searcher.TargetAIComponent.get(), &first);
+  EXPECT_FALSE(searcher.TargetIsPlayer()) << "an ally never chooses the player";
+
+  AI& enemy = Npc(-10, 0, 2);
+  AI& ally = Npc(-10, 10, 1);  // as far from the enemy as the player is
+  Search(enemy);
+  EXPECT_EQ(enemy.TargetAIComponent.get(), &ally);
+  enemy.huntPlayer = true;
+  Search(enemy);
+  EXPECT_TRUE(enemy.TargetIsPlayer()) << "a hunter always chooses the player";
+}
+
+TEST_F(TargetSearch, StanceShortensTheRangeInWhichThePlayerIsNoticed) {
+  AI& n = Npc(0, 0, 2);
+  struct Row {
+    float distance;
+    bool crouched, prone, heard, noticed;
+  } rows[] = {{20, false, false, false, true},  {12.5f, true, false, false, false}, {11.9f, true, false, false, true},
+              {9.5f, false, true, false, false}, {8.9f, false, true, false, true},   {11.9f, true, true, false, true},
+              {12.5f, true, true, false, false}, {12.5f, true, false, true, true}};
+  for (const Row& r : rows) {
+    Walker().crouched = r.crouched;
+    Walker().prone = r.prone;
+    n.heardPlayer = r.heard;
+    n.transform().set_position({r.distance, 0, 0});
+    Search(n);
+    EXPECT_EQ(n.TargetIsPlayer(), r.noticed) << r.distance << " crouched " << r.crouched << " prone " << r.prone;
+  }
+  // Nothing in range: the previous target stays.
+  n.transform().set_position({29, 0, 29});
+  n.target = &PlayerObject().transform();
+  Registry().FindClosestTarget(&n.gameObject(), &n, n.Position(), 30, 2);
+  EXPECT_TRUE(n.TargetIsPlayer());
+}
+
+// The grid finds exactly what a scan of the list in registration order finds, ties included.
+TEST_F(TargetSearch, TheGridKeepsThePlainScansResult) {
+  std::vector<AI*> npcs;
+  for (int i = 0; i < 400; ++i) {
+    zs::GameObject& go = zs::World::Current().Create("npc");
+    // On a 2 m lattice, so that many distances tie exactly.
+    go.transform().set_position({2.0f * zs::Random::Range(-25, 25), 0, 2.0f * zs::Random::Range(-25, 25)});
+    AI& ai = go.AddComponent<AI>();
+    ai.factionNum = zs::Random::Range(1, 4);
+    Registry().Register(ai);
+    npcs.push_back(&ai);
+  }
+  Frames(1);
+  int checked = 0;
+  for (AI* n : npcs) {
+    float nearest = 30;
+    AI* expected = nullptr;
+    for (const auto& c : Registry().Npcs) {
+      const float d = zs::Vec::Distance(n->Position(), c->Position());
+      if (c.get() != n && d < nearest && NPCRegistry::IsEnemyFaction(n->factionNum, c->factionNum)) {
+        nearest = d;
+        expected = c.get();
+      }
+    }
+    n->TargetAIComponent = nullptr;
+    n->heardPlayer = false;
+    n->huntPlayer = false;
+    Registry().playerTransform = nullptr;  // NPC candidates only
+    Registry().FindClosestTarget(&n->gameObject(), n, n->Position(), 30, n->factionNum);
+    if (expected) EXPECT_EQ(n->TargetAIComponent.get(), expected);
+    checked += expected != nullptr;
+  }
+  EXPECT_GT(checked, 300);
+}
+
+// ---- Senses ----
+
+TEST_F(NpcTest, SensesWakeOneSecondAfterSpawningThenSeeThePlayerAhead) {
+  AI& z = Spawn(0, 8);
+  z.TargetPlayer();
+  z.CanSeeTarget();
+  EXPECT_FALSE(z.targetVisible);
+  Seconds(0.9);
+  z.TargetPlayer();
+  z.CanSeeTarget();
+  EXPECT_FALSE(z.targetVisible);
+  Seconds(0.15);
+  z.TargetPlayer();
+  z.CanSeeTarget();
+  EXPECT_TRUE(z.targetVisible);
+}
+
+TEST_F(NpcTest, HearingNeedsAnAudibleShotWithinTwoSecondsAndThirtyMetres) {
+  AI& z = Spawn(0, 20, 0);  // facing away from the player
+  Seconds(1.1);
+  struct Row {
+    float distance, shotAgo, dropAgo;
+    bool silent, heard;
+  } rows[] = {{29, 0.5f, 10, false, true}, {30, 0.5f, 10, false, false}, {29, 0.5f, 10, true, false},
+              {29, 2.0f, 10, false, false}, {29, 0.5f, 2.4f, false, false}, {29, 0.5f, 2.6f, false, true}};
+  for (const Row& r : rows) {
+    const float now = zs::Time::time();
+    z.transform().set_position({0, 0, r.distance});
+    z.heardPlayer = false;
+    z.target = nullptr;
+    Gun().shootStartTime = now - r.shotAgo;
+    Gun().silentShots = r.silent;
+    Walker().dropTime = now - r.dropAgo;
+    z.CanSeeTarget();
+    EXPECT_EQ(z.heardPlayer, r.heard) << r.distance << " m, " << r.shotAgo << " s after the shot";
+    if (r.heard) EXPECT_FLOAT_EQ(z.timeout, now + 6);
+  }
+}
+
+TEST_F(NpcTest, ThePlayerBehindIsUnseenUnlessHeSprints) {
+  AI& z = Spawn(0, 6, 0);  // facing +Z, the player behind it
+  Seconds(1.1);
+  z.transform().set_position({0, 0, 6});
+  z.transform().set_rotation(zs::Quat::Euler(0, 0, 0));
+  z.timeout = 0;
+  z.TargetPlayer();
+  z.CanSeeTarget();
+  EXPECT_TRUE(z.playerIsBehind);
+  EXPECT_FALSE(z.targetVisible);
+  Walker().sprintActive = true;
+  z.CanSeeTarget();
+  EXPECT_FALSE(z.playerIsBehind);
+  EXPECT_TRUE(z.targetVisible);
+}
+
+TEST_F(NpcTest, TheWallBlocksSightAndTheRangeEndsAtAttackRangeAmt) {
+  AI& z = Spawn(0, 20);  // beyond the wall at z = 15
+  Seconds(1.1);
+  z.transform().set_position({0, 0, 20});
+  z.TargetPlayer();
+  z.CanSeeTarget();
+  EXPECT_FALSE(z.targetVisible);
+  EXPECT_TRUE(z.sightBlocked);
+  z.transform().set_position({25, 0, 0});  // in the open, 25 m away
+  z.transform().set_rotation(zs::Quat::Euler(0, 270, 0));
+  z.attackRangeAmt = 25;
+  z.CanSeeTarget();
+  EXPECT_TRUE(z.targetVisible) << "exactly at the range is still tested";
+  z.attackRangeAmt = 24.99f;
+  z.CanSeeTarget();
+  EXPECT_FALSE(z.targetVisible);
+}
+
+// ---- The attack ----
+
+TEST_F(NpcTest, TheBlowLandsWindUpAfterTheAttackStartsAndHoldsTwoSeconds) {
+  AI& z = Spawn(0, 1.6f);
+  ASSERT_GT(Until(4, [&] { return !z.attackFinished; }), 0);
+  const float start = zs::Time::time();
+  ASSERT_GT(Until(1, [&] { return Player().hitPoints < 100; }), 0);
+  const float blow = zs::Time::time();
+  EXPECT_NEAR(blow - start, 0.35f, 1.5f / 60);
+  EXPECT_NEAR(z.attackTime, blow + 2, 1.5f / 60);
+  EXPECT_GE(100 - Player().hitPoints, 8) << "damage from [damage, 2 damage]";
+  EXPECT_LE(100 - Player().hitPoints, 16);
+  ASSERT_GT(Until(2, [&] { return z.attackFinished; }), 0);
+  EXPECT_GE(zs::Time::time() - start, 0.7f + 0.3f - 1.5f / 60) << "wind-up, recovery and the template's shotDuration";
+  EXPECT_LE(zs::Time::time() - start, 1.45f + 0.3f + 1.5f / 60);
+}
+
+TEST_F(NpcTest, BurstsHaveBurstShotsPlusTheRandomExtras) {
+  AI& z = Spawn(0, 10, 0);  // facing away: its own routines leave the attack alone
+  NPCAttack& attack = *z.NPCAttackComponent;
+  z.TargetPlayer();
+  z.lastVisibleTargetPosition = PlayerObject().transform().position();
+  // burstShots, randomShots, fewest and most shots of a burst.
+  for (auto [burst, random, fewest, most] : {std::tuple{0, 0, 1, 1}, {0, 3, 1, 1}, {3, 3, 3, 5}}) {
+    attack.burstShots = burst;
+    attack.randomShots = random;
+    for (int i = 0; i < 12; ++i) {
+      Seconds(0.2);
+      z.TargetPlayer();
+      attack.Fire();
+      int shots = attack.shotsFired;
+      for (int f = 0; f < 120 && !attack.doneShooting; ++f) {
+        Frames(1);
+        shots = std::max(shots, attack.shotsFired);
+      }
+      EXPECT_GE(shots, fewest) << burst << "+" << random;
+      EXPECT_LE(shots, most) << burst << "+" << random;
+    }
+  }
+}
+
+// ---- Damage and death ----
+
+TEST_F(NpcTest, RetaliationStartsBelowSixtyFivePerCentAndABackstabMultipliesByThirtyTwo) {
+  for (auto [health, turns] : {std::pair{65.0f, false}, {64.9f, true}}) {
+    AI& z = Spawn(10, 10);
+    CharacterDamage& d = *z.CharacterDamageComponent;
+    d.hitPoints = health;
+    z.target = nullptr;
+    d.ApplyDamage(1, {0, 0, 0}, {0, 1, 0}, &PlayerObject().transform(), true, false, nullptr, 0);
+    EXPECT_EQ(z.playerAttacked, turns) << health;
+    EXPECT_EQ(z.TargetIsPlayer(), turns) << health;
+  }
+  AI& z = Spawn(-10, 10);
+  level_handeling::i_totSoldier = 5;
+  z.playerIsBehind = true;
+  Gun().meleeActive = true;
+  z.CharacterDamageComponent->ApplyDamage(10, {0, 0, 1}, {0, 1, 0}, &PlayerObject().transform(), true, false,
+                                          nullptr, 0);
+  EXPECT_FLOAT_EQ(z.CharacterDamageComponent->hitPoints, -220);
+  z.CharacterDamageComponent->ApplyDamage(10, {0, 0, 1}, {0, 1, 0}, nullptr, true, false, nullptr, 0);
+  EXPECT_EQ(level_handeling::i_totSoldier, 4) << "counted once";
+}
+
+TEST_F(NpcTest, AKillingHeadHitCountsAHeadShotFromUnderFifteenMetres) {
+  for (auto [distance, counted] : {std::pair{14.9f, 1}, {15.0f, 0}}) {
+    level_handeling::i_tot_headShot = 0;
+    AI& z = Spawn(5, 5);
+    auto* head = z.transform().Find("Hips/Spine/Head")->GetComponent<LocationDamage>();
+    ASSERT_NE(head, nullptr);
+    const zs::Vector3 from = head->transform().position() + zs::Vector3{0, 0, distance};
+    head->ApplyDamage(30, {0, 0, -1}, from, &PlayerObject().transform(), true, false);
+    EXPECT_FLOAT_EQ(z.CharacterDamageComponent->hitPoints, 40) << "the head doubles the player's damage";
+    head->ApplyDamage(40, {0, 0, -1}, from, &PlayerObject().transform(), true, false);
+    EXPECT_EQ(level_handeling::i_tot_headShot, counted) << distance;
+  }
+}
+
+TEST_F(NpcTest, TheLastKillWinsTheLevelThreeSecondsLaterThoughTheZombiesObjectIsGone) {
+  level_handeling::i_totSoldier = 1;
+  AI& z = Spawn(0, 10, 180, "zombie_plain");
+  Frames(2);
+  z.CharacterDamageComponent->ApplyDamage(150, {0, 0, -1}, {0, 1, 0}, &PlayerObject().transform(), true, false,
+                                          nullptr, 0);
+  EXPECT_TRUE(level_handeling::is_complete);
+  EXPECT_EQ(level_handeling::i_totSoldier, 0);
+  Frames(1);
+  EXPECT_EQ(zs::GameObject::Find("zombie_plain(Clone)"), nullptr) << "replaced at once";
+  EXPECT_NE(zs::GameObject::Find("zombie_dead(Clone)"), nullptr);
+  Seconds(2.9);
+  EXPECT_EQ(zs::SceneManager::ActiveSceneName(), "arena");
+  Seconds(0.15);
+  EXPECT_EQ(zs::SceneManager::ActiveSceneName(), "level_end");
+}
+
+TEST_F(NpcTest, ARagdollDeathFreesTheBonesAndTheBodyGoesAfterItsStay) {
+  AI& z = Spawn(0, 10);
+  Frames(2);
+  CharacterDamage& d = *z.CharacterDamageComponent;
+  d.bodyStayTime = 1;
+  d.ApplyDamage(150, {0, 0, 1}, {0, 1, 0}, nullptr, false, false, nullptr, 0);
+  EXPECT_TRUE(d.ragdollActive);
+  EXPECT_FALSE(z.enabled());
+  Frames(1);
+  for (const auto& bone : d.bodies) EXPECT_FALSE(bone->isKinematic());
+  EXPECT_EQ(z.gameObject().tag, "Flesh");
+  EXPECT_EQ(Registry().Npcs.size(), 0u);
+  const zs::ObjectId id = z.gameObject().id();
+  Seconds(1.1);
+  EXPECT_EQ(zs::Object::Resolve(id), nullptr) << "removed after bodyStayTime";
+}
+
+// ---- Spawners and routes ----
+
+TEST_F(NpcTest, ASpawnerCreatesAtOnceThenEverySpawnDelayAndAtMostItsLimit) {
+  zs::GameObject& s = zs::World::Current().Create("Spawner");
+  s.transform().set_position({10, 0, 25});
+  NPCSpawner& spawner = s.AddComponent<NPCSpawner>();
+  spawner.NPCTemplate = zs::Prefabs::Get("zombie_plain");
+  spawner.spawnDelay = 2;
+  Frames(1);
+  EXPECT_EQ(spawner.spawnedNpcAmt, 1);
+  Seconds(1.9);
+  EXPECT_EQ(spawner.spawnedNpcAmt, 1);
+  Seconds(0.2);
+  EXPECT_EQ(spawner.spawnedNpcAmt, 2);
+  Seconds(10);
+  EXPECT_EQ(spawner.spawnedNpcAmt, 3) << "never more than maxActiveNpcs alive";
+
+  spawner.Npcs.front()->CharacterDamageComponent->ApplyDamage(200, {}, {}, nullptr, false, false, nullptr, 0);
+  EXPECT_EQ(spawner.Npcs.size(), 2u);
+  Frames(1);
+  EXPECT_EQ(spawner.spawnedNpcAmt, 4) << "the last creation was long ago";
+
+  spawner.unlimitedSpawning = false;
+  spawner.NpcsToSpawn = 5;
+  spawner.maxActiveNpcs = 10;
+  Seconds(20);
+  EXPECT_EQ(spawner.spawnedNpcAmt, 5);
+}
+
+TEST_F(NpcTest, ATwoWaypointRouteIsWalkedBackAndForthAndAOneWayPatrolEndsOnWatch) {
+  zs::GameObject& route = zs::World::Current().Create("Route");
+  WaypointGroup& group = route.AddComponent<WaypointGroup>();
+  for (float x : {-5.0f, 5.0f}) {
+    zs::GameObject& p = zs::World::Current().Create("Point");
+    p.transform().set_position({x, 0, 26});
+    group.wayPoints.emplace_back(&p.transform());
+  }
+  for (bool once : {false, true}) {
+    AI& z = Spawn(0, 26, 270, "zombie_plain");
+    z.waypointGroup = &group;
+    z.walkOnPatrol = false;
+    z.patrolOnce = once;
+    z.SpawnNPC();
+    std::vector<int> visited;
+    for (int i = 0; i < 60 * 12; ++i) {
+      Frames(1);
+      const int at = group.IndexOf(z.curWayPoint.get());
+      if (visited.empty() || visited.back() != at) visited.push_back(at);
+    }
+    if (!once) {
+      ASSERT_GE(visited.size(), 4u);
+      EXPECT_EQ((std::vector<int>(visited.begin(), visited.begin() + 4)), (std::vector<int>{0, 1, 0, 1}));
+    } else {
+      EXPECT_EQ(visited.back(), 1);
+      EXPECT_NEAR(z.startPosition.x, 5, 1e-4);
+      EXPECT_NEAR(z.Position().x, 5, 2.5f);
+    }
+    zs::Destroy(z.gameObject());
+  }
+}
+
+}  // namespace
+}  // namespace game::test
