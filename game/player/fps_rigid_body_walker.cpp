@@ -5,6 +5,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
 #include "game/common/layers.h"
+#include "game/common/object_pool.h"
 #include "game/common/play_audio_at_pos.h"
 #include "game/player/camera_control.h"
 #include "game/player/camera_rig.h"
@@ -81,6 +82,7 @@ void FPSRigidBodyWalker::Start() {
   InputComponent = GetComponent<InputControl>();
   body = GetComponent<zs::Rigidbody>();
   capsule = GetComponent<zs::CapsuleCollider>();
+  ObjectPool::playerCapsule = capsule.get();
   headCol = GetComponent<zs::SphereCollider>();
   if (zs::GameObject* lean = leanObj.get()) leanCol = lean->GetComponent<zs::CapsuleCollider>();
   if (zs::Rigidbody* b = body.get()) {

@@ -266,3 +266,29 @@ TEST_F(Guns, MarksTakeTheSurfacesListAndThePoolHandsOutItsOldestMarkOnceFull) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(Guns, PooledCopiesThatIgnoreThePlayerNeverCollideWithItsCapsule) {
+  zs::GameObject& shell = zs::World::Current().Create("Shell");
+  shell.AddComponent<zs::BoxCollider>();
+  shell.SetActive(false);
+  ObjectPool& pool = *ObjectPool::instance;
+  pool.objRegistry.push_back({&shell, 2, 0, true, {}});
+  pool.objRegistry.push_back({&shell, 2, 0, false, {}});
+  PoolEntry& ignoring = pool.objRegistry[pool.objRegistry.size() - 2];
+  for (int i = 0; i < 2; ++i) ignoring.pooledObjs.emplace_back(&zs::InstantiateInactive(shell, &pool.transform()));
+  PoolEntry& plain = pool.objRegistry.back();
+  plain.pooledObjs.emplace_back(&zs::InstantiateInactive(shell, &pool.transform()));
+  int index = static_cast<int>(pool.objRegistry.size());
+  zs::Collider& capsule = *walker->capsule;
+  zs::GameObject* a = pool.SpawnPooledObj(index - 2, {3, 1, 3}, zs::Quat::Identity());
+  zs::GameObject* b = pool.SpawnPooledObj(index - 1, {3, 1, 3}, zs::Quat::Identity());
+  ASSERT_TRUE(a && b);
+  EXPECT_TRUE(zs::Physics::GetIgnoreCollision(*a->GetComponent<zs::Collider>(), capsule));
+  EXPECT_FALSE(zs::Physics::GetIgnoreCollision(*b->GetComponent<zs::Collider>(), capsule));
+}
+
+}  // namespace
+}  // namespace game::test
