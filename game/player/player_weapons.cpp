@@ -65,6 +65,9 @@ void PlayerWeapons::Start() {
   }
   // A rig without slots keeps the weapon its scene names.
   if (WeaponBehavior* first = Slot(firstWeapon)) CurrentWeaponBehaviorComponent = first;
+  std::vector<zs::AudioSource*> sources;
+  gameObject().GetComponents(sources);
+  if (sources.size() > 1) secondSource_ = sources[1];
   std::vector<WeaponBehavior*> found;
   gameObject().GetComponentsInChildren(found, true);
   weaponBehaviors.assign(found.begin(), found.end());
@@ -153,14 +156,12 @@ void PlayerWeapons::Update() {
   switching = now < switchTime + kSwitchSeconds;
   if (displayingGrenade && now > grenDisplayTime + 2) displayingGrenade = false;
   sprintSwitching = now < sprintSwitchTime + 0.44f;
-  std::vector<zs::AudioSource*> sources;
-  gameObject().GetComponents(sources);
-  if (sources.size() > 1) {
+  if (zs::AudioSource* second = secondSource_.get()) {
     if (zs::Time::timeScale() == 0 && !audioPaused) {
-      sources[1]->Pause();
+      second->Pause();
       audioPaused = true;
     } else if (zs::Time::timeScale() > 0 && audioPaused) {
-      sources[1]->UnPause();
+      second->UnPause();
       audioPaused = false;
     }
   }
@@ -259,9 +260,7 @@ void PlayerWeapons::DropWeapon(int weapon) {
   WeaponBehavior* dropped = Slot(weapon);
   if (!dropped || !dropped->haveWeapon) return;
   dropped->haveWeapon = false;
-  std::vector<zs::AudioSource*> sources;
-  gameObject().GetComponents(sources);
-  if (sources.size() > 1) sources[1]->Stop();
+  if (zs::AudioSource* second = secondSource_.get()) second->Stop();
   FPSPlayer* player = FPSPlayerComponent.get();
   bool alive = player && player->hitPoints >= 1;
   dropWeapon = !((weapon == backupWeapon && alive) || weapon == 0);

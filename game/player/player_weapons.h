@@ -120,6 +120,7 @@ class PlayerWeapons : public zs::Behaviour,
   int NextOwned(int from, int step, bool skipBackup) const;
   void SetHudExtras(bool shown);
   bool deadState_ = false;
+  zs::Ref<zs::AudioSource> secondSource_;  // the holder's second source (the weapons' other sounds)
 };
 
 }  // namespace game

@@ -241,7 +241,9 @@ void WeaponBehavior::LateUpdate() {
     if (label->text.empty() || ammo != shownAmmo_ || bulletsLeft != shownLeft_) {
       shownAmmo_ = ammo;
       shownLeft_ = bulletsLeft;
-      label->text = fmt::format("{}/{}", ammo, bulletsLeft);
+      char line[48];
+      auto end = fmt::format_to_n(line, sizeof line, "{}/{}", ammo, bulletsLeft).out;
+      label->text.assign(line, end);  // into the text's own buffer: no allocation per shot
     }
   }
 }
@@ -482,14 +484,16 @@ void WeaponBehavior::Fire() {
   set_reloading(false);
   if (!meleeActive) {
     ++bulletsJustFired;
-    StopCoroutine("MuzzFlash");
-    StartCoroutine(MuzzFlash(), "MuzzFlash");
+    MuzzFlash();
   }
   if (!walker->holdingObject) {
     shootStartTime = now;
     shooting = true;
   }
-  StartCoroutine(FireOneShot(), "FireOneShot");
+  if (meleeActive)
+    StartCoroutine(FireOneShot(), "FireOneShot");
+  else
+    GunShot();
 }
 
 void WeaponBehavior::PlayerAltAutoFireSources(double playTime) {
@@ -502,26 +506,35 @@ void WeaponBehavior::PlayerAltAutoFireSources(double playTime) {
   source->PlayScheduled(playTime);
 }
 
+// A gun's shot goes off at once, without a routine: a string of fire then
+// allocates nothing. Only a melee strike waits for its swing.
 zs::Routine WeaponBehavior::FireOneShot() {
   FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
   if (meleeActive && walker && walker->canRun) co_await zs::WaitForSeconds(0.15f);
-  hitCount = 0;
-  if (!meleeActive) {
-    if (useWeaponKick) WeaponKick();
-    WeaponAnim("Fire");
-    if (doReload)
-      --bulletsLeft;
-    else
-      --ammo;
-    if (burstFire) ++burstShotsFired;
-  } else {
+  if (meleeActive) {
     swingSide = !swingSide;
     WeaponAnim(swingSide ? "MeleeSwingLeft" : "MeleeSwingRight");
     co_await zs::WaitForSeconds(offhandMeleeAttack ? offhandMeleeDelay : meleeSwingDelay);
   }
+  ShootRays();
+}
+
+void WeaponBehavior::GunShot() {
+  if (useWeaponKick) WeaponKick();
+  WeaponAnim("Fire");
+  if (doReload)
+    --bulletsLeft;
+  else
+    --ammo;
+  if (burstFire) ++burstShotsFired;
+  ShootRays();
+}
+
+void WeaponBehavior::ShootRays() {
+  hitCount = 0;
   zs::Transform* cam = Camera();
   FPSPlayer* player = FPSPlayerComponent.get();
-  if (!cam || !player) co_return;
+  if (!cam || !player) return;
   zs::Vector3 camPos = cam->position();
   zs::Vector3 camForward = cam->forward();
   for (int i = 0; i < projectileCount; ++i) {
@@ -748,16 +761,16 @@ void WeaponBehavior::CancelWeaponPull(bool /*neutralAnim*/) {
 
 // ---- Cosmetics ----
 
-zs::Routine WeaponBehavior::MuzzFlash() {
+void WeaponBehavior::MuzzFlash() {
   zs::GameObject* flash = muzzleFlash.get();
-  if (!flash) co_return;
+  if (!flash) return;
   flash->SetActive(true);
-  flash->transform().set_localRotation(zs::Quat::AngleAxis(zs::Random::Range(0.0f, 360.0f), zs::Vec3::forward));
+  // A random roll about the barrel; the flash's face stays toward the eye.
+  flash->transform().set_localRotation(zs::Quat::Euler(0, 180, zs::Random::Range(0.0f, 360.0f)));
   flashAlpha_ = zs::Random::Range(0.4f, 0.5f);
   if (auto* renderer = flash->GetComponent<zs::MeshRenderer>()) renderer->material().color.a = flashAlpha_;
   CameraControl* control = CameraControlComponent.get();
   if (!(control && control->thirdPersonActive)) SetActive(muzzleLightObj, true);
-  co_return;
 }
 
 }  // namespace game

@@ -246,7 +246,7 @@ class WeaponBehavior : public zs::Behaviour,
   void Fire();
   zs::Routine FireOneShot();
   zs::Routine Reload();
-  zs::Routine MuzzFlash();
+  void MuzzFlash();  // shows the flash, which the per-frame step fades
   void HitObject(const zs::RaycastHit& hit, zs::Vector3 directionArg, bool isSecondCast);
   bool CheckForReload();
   zs::Vector3 SprayDirection();
@@ -281,6 +281,8 @@ class WeaponBehavior : public zs::Behaviour,
   void DryFire(bool fireHeld);
   void FireModeSwitch();
   void TriggerStep(bool fireHeld);
+  void GunShot();    // a gun's shot: kick, ammunition, rays
+  void ShootRays();  // one ray per pellet (two through water), or the melee cast
   void UpdateAmmoTexts();
   zs::Transform* Camera() const;
   double FireClock();
