@@ -29,6 +29,17 @@ float Approach(float value, float target, float rate, float dt, float band = 0) 
   return zs::Mathf::MoveTowards(value, target, rate * dt);
 }
 
+// Shape setters rebuild the body in the physics world: only a real change is passed on.
+void SetHeight(zs::CapsuleCollider& c, float height) {
+  if (c.height() != height) c.set_height(height);
+}
+void SetCenter(zs::PrimitiveCollider& c, zs::Vector3 center) {
+  if (c.center() != center) c.set_center(center);
+}
+void SetEnabled(zs::Component& c, bool enabled) {
+  if (c.enabled() != enabled) c.set_enabled(enabled);
+}
+
 WeaponBehavior* CurrentWeapon(const FPSPlayer* player) {
   return player ? player->WeaponBehaviorComponent.get() : nullptr;
 }
@@ -527,13 +538,13 @@ void FPSRigidBodyWalker::Posture(float dt) {
   bool dead = player && player->hitPoints < 1;
   if (prone || dead) {
     midPos = proneCamHeight;
-    c->set_height(crouchingCapsuleHeight / 1.15f);
+    SetHeight(*c, crouchingCapsuleHeight / 1.15f);
   } else if (crouched) {
     midPos = crouchingCamHeight;
-    c->set_height(std::max(crouchingCapsuleHeight, c->height() - 4 * factor * dt));
+    SetHeight(*c, std::max(crouchingCapsuleHeight, c->height() - 4 * factor * dt));
   } else {
     midPos = standingCamHeight;
-    c->set_height(std::min(standingCapsuleheight, c->height() + 3.6f * factor * dt));
+    SetHeight(*c, std::min(standingCapsuleheight, c->height() + 3.6f * factor * dt));
   }
 }
 
@@ -542,7 +553,7 @@ void FPSRigidBodyWalker::Leaning(float dt) {
   FPSPlayer* player = FPSPlayerComponent.get();
   zs::Collider* lean = leanCol.get();
   if (!allowLeaning || leanDistance <= 0) {
-    if (lean) lean->set_enabled(false);
+    if (lean) SetEnabled(*lean, false);
     leanAmt = 0;
   } else {
     bool alive = !player || player->hitPoints >= 1;
@@ -560,14 +571,14 @@ void FPSRigidBodyWalker::Leaning(float dt) {
     }
     leanAmt = target;
     if (lean) {
-      lean->set_enabled(std::fabs(leanAmt) > 0.1f);
+      SetEnabled(*lean, std::fabs(leanAmt) > 0.1f);
       if (auto* col = dynamic_cast<zs::CapsuleCollider*>(lean)) {
-        col->set_height(crouched ? 0.75f : 1.5f);
-        col->set_center({leanAmt, 0.3f, 0});
+        SetHeight(*col, crouched ? 0.75f : 1.5f);
+        SetCenter(*col, {leanAmt, 0.3f, 0});
       }
     }
   }
-  if (zs::SphereCollider* head = headCol.get()) head->set_center({leanAmt, head->center().y, 0});
+  if (zs::SphereCollider* head = headCol.get()) SetCenter(*head, {leanAmt, head->center().y, 0});
   leanPos = zs::Mathf::SmoothDamp(leanPos, leanAmt, leanVel_, 0.1f, zs::Mathf::kInfinity, dt);
 }
 
