@@ -8,6 +8,15 @@
 //   count of shot rays written directly against Bullet.
 // Goals: both ratios at most 1.25; 0 heap allocations per step and per frame.
 
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "bench/alloc_counter.h"
 #include "bench/ratio_reporter.h"
 #include "engine/core/assets.h"
@@ -21,15 +30,6 @@
 #include "game/player/player_weapons.h"
 #include "game/player/weapon_behavior.h"
 
-#include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
-
-#include <cstdio>
-#include <memory>
-#include <random>
-#include <string>
-#include <vector>
-
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
@@ -42,8 +42,11 @@ struct Box {
 
 // A 40 m room: floor, four walls and crates and drums around the player.
 std::vector<Box> Room() {
-  std::vector<Box> boxes{{{0, -0.5f, 0}, {40, 1, 40}}, {{0, 2, 20}, {40, 4, 0.5f}}, {{0, 2, -20}, {40, 4, 0.5f}},
-                         {{20, 2, 0}, {0.5f, 4, 40}},  {{-20, 2, 0}, {0.5f, 4, 40}}};
+  std::vector<Box> boxes{{{0, -0.5f, 0}, {40, 1, 40}},
+                         {{0, 2, 20}, {40, 4, 0.5f}},
+                         {{0, 2, -20}, {40, 4, 0.5f}},
+                         {{20, 2, 0}, {0.5f, 4, 40}},
+                         {{-20, 2, 0}, {0.5f, 4, 40}}};
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> at(-18, 18), size(0.4f, 1.2f);
   for (int i = 0; i < kProps; ++i) {
@@ -69,7 +72,8 @@ struct Game {
     doc["objects"] = zs::Json::array();
     int i = 0;
     for (const Box& b : Room())
-      doc["objects"].push_back({{"name", "Box " + std::to_string(i++)}, {"tag", i % 2 ? "Wood" : "Metal"},
+      doc["objects"].push_back({{"name", "Box " + std::to_string(i++)},
+                                {"tag", i % 2 ? "Wood" : "Metal"},
                                 {"position", {b.centre.x, b.centre.y, b.centre.z}},
                                 {"scale", {b.size.x, b.size.y, b.size.z}},
                                 {"components", {{{"type", "BoxCollider"}}}}});
@@ -169,10 +173,10 @@ void BM_RawPlayerQueries(benchmark::State& state) {
   zs::Vector3 p{0, 1, 0};
   int hits = 0;
   for (auto _ : state) {
-    hits += raw.Sweep(raw.forwardCapsule, p, p + zs::Vector3{0, 0, 0.5f});       // the obstacle ahead
+    hits += raw.Sweep(raw.forwardCapsule, p, p + zs::Vector3{0, 0, 0.5f});             // the obstacle ahead
     hits += raw.Ray(p - zs::Vector3{0, 0.72f, 0}, p + zs::Vector3{0, -0.72f, 0.64f});  // the step ray
-    hits += raw.Sweep(raw.groundCapsule, p, p - zs::Vector3{0, 1.08f, 0});       // the ground
-    hits += raw.Ray(p, p - zs::Vector3{0, 2.6f, 0});                               // the slope
+    hits += raw.Sweep(raw.groundCapsule, p, p - zs::Vector3{0, 1.08f, 0});             // the ground
+    hits += raw.Ray(p, p - zs::Vector3{0, 2.6f, 0});                                   // the slope
   }
   benchmark::DoNotOptimize(hits);
 }

@@ -1,6 +1,7 @@
 // The player's movement on the yard: stance speeds, the jump guard, falls,
 // step-ups and sprinting with its stamina.
 
+#include "game/player/edge_climb_trigger.h"
 #include "tests/game/player/player_fixture.h"
 
 namespace game::test {
@@ -187,6 +188,36 @@ TEST_F(PlayerYard, AStickInsideTheDeadZoneMovesNothingAndFullDeflectionIsFullLen
   EXPECT_FLOAT_EQ(input->moveY, 1);
   EXPECT_FLOAT_EQ(input->moveX, 0);
   Controls::SetAxis("Joystick Move Y", 0);
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(PlayerYard, AnEdgeClimbZonePullsThePlayerUpAndSwitchesItselfOffWhenLeft) {
+  zs::GameObject& zone = zs::World::Current().Create("Ledge Zone");
+  zone.transform().set_position({-25, 1, 20});
+  zone.transform().set_localScale({2, 2, 2});
+  auto& box = zone.AddComponent<zs::BoxCollider>();
+  box.set_isTrigger(true);
+  zone.AddComponent<EdgeClimbTrigger>();
+  Seconds(0.1);
+  PlaceBody({-25, 0, 20});
+  float before = Position().y;
+  ASSERT_GE(Until([&] { return walker->climbing; }, 1), 0);
+  EXPECT_TRUE(walker->grounded);
+  EXPECT_TRUE(walker->noClimbingSfx);
+  EXPECT_FLOAT_EQ(walker->inputY, 1);
+  Controls::Hold("Forward");  // walking into the ledge climbs it
+  Seconds(0.3);
+  EXPECT_GT(Position().y, before + 0.05f);
+  Controls::Release("Forward");
+  PlaceBody({-25, 0, 10});  // out of the zone
+  ASSERT_GE(Until([&] { return !walker->climbing; }, 1), 0);
+  EXPECT_FALSE(walker->noClimbingSfx);
+  EXPECT_FALSE(box.enabled());  // until its arming trigger switches it on again
 }
 
 }  // namespace
