@@ -1,11 +1,13 @@
 // A frame of zombies walking under the shipped animator controller and of
 // particle effects emitting and read back: the animation layer's share of a
-// frame, and the heap allocations it makes in steady state (reported, expected 0).
+// frame, and the heap allocations it makes in steady state (goal 0).
 
 #include "engine/anim/animator.h"
 #include "engine/anim/particle_system.h"
 #include "engine/run/engine.h"
 #include "tests/support/zombie_rig.h"
+
+#include "bench/ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +29,7 @@ void BM_AnimationFrame(benchmark::State& state) {
   }
   std::vector<ParticleSystem*> effects;
   for (int i = 0; i < 50; ++i) {
-    ParticleSystem& ps = (new GameObject("effect"))->AddComponent<ParticleSystem>();
+    ParticleSystem& ps = World::Current().Create("effect").AddComponent<ParticleSystem>();
     ps.emissionRate = 60;
     ps.startLifetime = 1;
     ps.simulationSpace = ParticleSystemSimulationSpace::World;
@@ -58,4 +60,9 @@ BENCHMARK(BM_AnimationFrame)->Arg(200)->Arg(1000);
 }  // namespace
 }  // namespace zs
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return RunBenchmarksWithRatios(argc, argv, [](BenchTimes& t) {
+    Goals::AtMost("allocations per animation frame, 200 zombies", t.Counter("BM_AnimationFrame/200", "allocations/frame"), 0);
+    Goals::AtMost("allocations per animation frame, 1000 zombies", t.Counter("BM_AnimationFrame/1000", "allocations/frame"), 0);
+  });
+}

@@ -1,8 +1,10 @@
 // A frame with many playing sources: the audio clock's share of a frame,
-// and the heap allocations it makes in steady state (reported, expected 0).
+// and the heap allocations it makes in steady state (goal 0).
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+
+#include "bench/ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,8 +18,7 @@ void BM_AudioFrame(benchmark::State& state) {
   AudioSystem audio(engine);
   auto clip = AudioClip::Create("tone", std::vector<float>(44100), 1, 44100);
   for (int i = 0; i < state.range(0); ++i) {
-    auto* go = new GameObject("speaker");
-    AudioSource& s = go->AddComponent<AudioSource>();
+    AudioSource& s = World::Current().Create("speaker").AddComponent<AudioSource>();
     s.clip = clip;
     s.loop = true;
     s.Play();
@@ -34,4 +35,8 @@ BENCHMARK(BM_AudioFrame)->Arg(256);
 }  // namespace
 }  // namespace zs
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return RunBenchmarksWithRatios(argc, argv, [](BenchTimes& t) {
+    Goals::AtMost("allocations per audio frame, 256 sources", t.Counter("BM_AudioFrame/256", "allocations/frame"), 0);
+  });
+}

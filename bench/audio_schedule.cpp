@@ -11,6 +11,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/openal_backend.h"
 #include "engine/core/log.h"
+#include "bench/ratio_reporter.h"
 
 #include <sndfile.h>
 
@@ -51,6 +52,10 @@ std::vector<double> Onsets(const std::string& file) {
   return onsets;
 }
 
+std::string Figure(int periodSize) {
+  return "scheduled start spacing error, ms, period " + std::to_string(periodSize);
+}
+
 void Measure(int periodSize) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / ("zs-audio-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
@@ -63,15 +68,14 @@ void Measure(int periodSize) {
     Engine engine;
     auto output = OpenAlBackend::Open();
     if (!output) {
-      std::printf("period %d: no wave output\n", periodSize);
+      Goals::Fail(Figure(periodSize), "no wave output");
       return;
     }
     AudioSystem audio(engine, std::move(output));
     std::vector<float> click(480);
     for (std::size_t i = 0; i < click.size(); ++i) click[i] = std::exp(-static_cast<float>(i) / 60.0f) * 0.8f;
     auto clip = AudioClip::Create("click", std::move(click), 1, 48000);
-    auto* go = new GameObject("gun");
-    AudioSource& s = go->AddComponent<AudioSource>();
+    AudioSource& s = World::Current().Create("gun").AddComponent<AudioSource>();
     s.clip = clip;
     s.playOnAwake = false;
     double at = 0.5;
@@ -95,6 +99,7 @@ void Measure(int periodSize) {
     std::printf("period %d: %zu onsets found for %zu starts:", periodSize, found.size(), asked.size());
     for (double f : found) std::printf(" %.4f", f);
     std::printf("\n");
+    Goals::Fail(Figure(periodSize), "onsets and starts differ in number");
     return;
   }
   double worst = 0, sum = 0;
@@ -106,6 +111,8 @@ void Measure(int periodSize) {
   std::printf("period %4d samples (%.1f ms): spacing error of scheduled starts max %.2f ms, mean %.2f ms over %zu\n",
               periodSize, periodSize / 48.0, worst * 1000, sum * 1000 / static_cast<double>(found.size() - 1),
               found.size() - 1);
+  // Well inside the mixing period, which is what a start at a frame's edge would be off by.
+  Goals::AtMost(Figure(periodSize), worst * 1000, periodSize <= 256 ? 0.5 : 2.0);
 }
 
 }  // namespace
@@ -117,10 +124,12 @@ int main(int argc, char** argv) {
   int period = argc > 1 ? std::atoi(argv[1]) : 0;
   if (period > 0) {
     zs::Measure(period);
-    return 0;
+    return Goals::ExitStatus();
   }
+  int status = 0;
   for (int p : {1024, 256}) {
     std::string self = std::string(argv[0]) + " " + std::to_string(p);
-    if (std::system(self.c_str()) != 0) return 1;
+    if (std::system(self.c_str()) != 0) status = 1;
   }
+  return status;
 }

@@ -44,7 +44,7 @@ constexpr int kCount = 10000;
 void PlainVirtualLoop(benchmark::State& state) {
   Engine engine;
   std::vector<Component*> items;
-  for (int i = 0; i < kCount; ++i) items.push_back(&(new GameObject("e"))->AddComponent<Empty>());
+  for (int i = 0; i < kCount; ++i) items.push_back(&World::Current().Create("e").AddComponent<Empty>());
   for (auto _ : state)
     for (Component* c : items) c->Update();
 }
@@ -53,7 +53,7 @@ BENCHMARK(PlainVirtualLoop);
 void FrameOf10kUpdates(benchmark::State& state) {
   Log::SetStderr(false);
   Engine engine;
-  for (int i = 0; i < kCount; ++i) (new GameObject("e"))->AddComponent<Empty>();
+  for (int i = 0; i < kCount; ++i) World::Current().Create("e").AddComponent<Empty>();
   engine.Frame(1.0f / 60);
   for (auto _ : state) engine.world().updates().ForEach([](Component& c) { c.Update(); });
 }
@@ -62,8 +62,7 @@ BENCHMARK(FrameOf10kUpdates);
 void WholeFrameWith10kSleepingRoutines(benchmark::State& state) {
   Engine engine;
   Time::set_fixedDeltaTime(1000);  // no physics steps: measure the routine phase alone
-  auto* go = new GameObject("s");
-  Sleeper& s = go->AddComponent<Sleeper>();
+  Sleeper& s = World::Current().Create("s").AddComponent<Sleeper>();
   for (int i = 0; i < kCount; ++i) s.StartCoroutine(s.Sleep(1e6f));
   engine.Frame(1.0f / 60);
   long long allocations = 0;
@@ -87,8 +86,7 @@ BENCHMARK(EmptyFrame);
 void ResumeDueRoutines(benchmark::State& state) {
   Engine engine;
   Time::set_fixedDeltaTime(1000);
-  auto* go = new GameObject("s");
-  Sleeper& s = go->AddComponent<Sleeper>();
+  Sleeper& s = World::Current().Create("s").AddComponent<Sleeper>();
   for (int i = 0; i < kCount; ++i) s.StartCoroutine(s.Sleep(1.0f / 120));
   engine.Frame(1.0f / 60);
   for (auto _ : state) engine.Frame(1.0f / 60);
@@ -99,10 +97,11 @@ BENCHMARK(ResumeDueRoutines);
 void StartAndEndRoutinesSteadyState(benchmark::State& state) {
   Engine engine;
   Time::set_fixedDeltaTime(1000);
-  auto* go = new GameObject("s");
-  Sleeper& s = go->AddComponent<Sleeper>();
-  for (int i = 0; i < 1000; ++i) s.StartCoroutine(s.Once());
-  engine.Frame(1.0f / 60);
+  Sleeper& s = World::Current().Create("s").AddComponent<Sleeper>();
+  for (int frame = 0; frame < 100; ++frame) {  // the routine pool warms up
+    for (int i = 0; i < 1000; ++i) s.StartCoroutine(s.Once());
+    engine.Frame(1.0f / 60);
+  }
   long long allocations = 0;
   for (auto _ : state) {
     allocations += AllocationsDuring([&] {
@@ -116,7 +115,9 @@ void StartAndEndRoutinesSteadyState(benchmark::State& state) {
 }
 BENCHMARK(StartAndEndRoutinesSteadyState);
 
+// Reported for scale; it fails when the scene does not load. Start-up is bench_startup's.
 void LoadGamePlayScene(benchmark::State& state) {
+  Log::SetStderr(false);
   Engine engine;
   std::string error;
   for (auto _ : state)
@@ -124,29 +125,23 @@ void LoadGamePlayScene(benchmark::State& state) {
 }
 BENCHMARK(LoadGamePlayScene)->Unit(benchmark::kMicrosecond);
 
-void StartToFirstMainMenuFrame(benchmark::State& state) {
-  for (auto _ : state) {
-    Engine engine;
-    std::string error;
-    if (!engine.LoadSceneAndStart("main_menu", error)) state.SkipWithError(error.c_str());
-    engine.Frame(1.0f / 60);
-  }
-}
-BENCHMARK(StartToFirstMainMenuFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zs
 
 int main(int argc, char** argv) {
   // The figures the engine is held to, as ratios of this run's timings.
-  return RunBenchmarksWithRatios(argc, argv, [](BenchTimes& times) {
-    auto t = [&](const char* n) { return times[n]; };
-    std::printf("\nupdate frame / plain virtual loop        = %.2f (target <= 1.5)\n",
-                t("FrameOf10kUpdates") / t("PlainVirtualLoop"));
-    std::printf("frame with 10k sleeping / empty frame     = %.2f (target: next to 1)\n",
-                t("WholeFrameWith10kSleepingRoutines") / t("EmptyFrame"));
-    double perResume = (t("ResumeDueRoutines") - t("EmptyFrame")) / zs::kCount;
-    double perVirtual = t("PlainVirtualLoop") / zs::kCount;
-    std::printf("one routine resume / one virtual call     = %.2f (target <= 8)\n", perResume / perVirtual);
+  return RunBenchmarksWithRatios(argc, argv, [](BenchTimes& t) {
+    Goals::AtMost("update frame / plain virtual loop", t["FrameOf10kUpdates"] / t["PlainVirtualLoop"], 1.5);
+    // Next to nothing: no scan of the waiting routines, which would cost a call or more each.
+    double perVirtual = t["PlainVirtualLoop"] / zs::kCount;
+    double perSleeper = (t["WholeFrameWith10kSleepingRoutines"] - t["EmptyFrame"]) / zs::kCount;
+    Goals::AtMost("a sleeping routine's share of a frame / one virtual call", perSleeper / perVirtual, 0.1, 3);
+    double perResume = (t["ResumeDueRoutines"] - t["EmptyFrame"]) / zs::kCount;
+    Goals::AtMost("one routine resume / one virtual call", perResume / perVirtual, 8);
+    Goals::AtMost("allocations per frame, 10k sleeping routines",
+                  t.Counter("WholeFrameWith10kSleepingRoutines", "allocs_per_frame"), 0);
+    Goals::AtMost("allocations per frame, 1,000 routines started and ended",
+                  t.Counter("StartAndEndRoutinesSteadyState", "allocs_per_frame"), 0);
   });
 }

@@ -16,6 +16,8 @@
 #include <DetourNavMeshQuery.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -30,11 +32,12 @@ namespace fs = std::filesystem;
 constexpr float kStep = 0.02f;            // s, the 50 Hz physics step
 constexpr float kRetargetDistance = 1.0f;  // m: an agent this close to its target gets the next one
 const int kCrowdSizes[] = {50, 200, 1000};
+constexpr float kSide = 60;                // m, the crowd's level
 
 // A square floor of side metres with a 1 m pillar every 5 m, as scene objects.
 void MakePillarLevel(float side) {
   auto box = [](const char* name, Vector3 center, Vector3 size, bool walkable) {
-    NavMeshSource& source = (new GameObject(name))->AddComponent<NavMeshSource>();
+    NavMeshSource& source = World::Current().Create(name).AddComponent<NavMeshSource>();
     source.transform().set_position(center);
     source.size = size;
     source.walkable = walkable;
@@ -56,109 +59,143 @@ std::vector<Vector3> SpotsOn(NavMesh& mesh, float side) {
 
 fs::path TempCache(const char* name) { return fs::temp_directory_path() / name; }
 
-void AgentComponentsStep(benchmark::State& state) {
-  Log::SetStderr(false);
-  const int n = static_cast<int>(state.range(0));
-  Engine engine;
-  NavSystem nav(engine, TempCache("zs_bench_nav_agents"));
-  MakePillarLevel(60);
-  nav.BuildMesh(engine.world().roots(), {{"maxAgents", n}});
-  const std::vector<Vector3> spots = SpotsOn(*nav.mesh(), 60);
-  std::vector<NavMeshAgent*> agents;
-  std::vector<Vector3> targets;
-  std::size_t next = 0;
-  for (int i = 0; i < n; ++i) {
-    GameObject& zombie = *new GameObject("Zombie");
-    zombie.transform().set_position(spots[next++]);
-    agents.push_back(&zombie.AddComponent<NavMeshAgent>());
-    targets.push_back(spots[next++]);
-    agents.back()->SetDestination(targets.back());
-  }
-  long long allocations = 0;
-  for (auto _ : state) {
-    allocations += AllocationsDuring([&] {
-      nav.OnFixedStep(kStep);
-      for (int i = 0; i < n; ++i) {
-        if (agents[i]->hasPath() && Vec::Distance(agents[i]->transform().position(), targets[i]) > kRetargetDistance)
-          continue;
-        targets[i] = spots[next++ % spots.size()];
-        agents[i]->SetDestination(targets[i]);
-      }
-    });
-  }
-  state.counters["allocs_per_step"] =
-      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-  fs::remove_all(TempCache("zs_bench_nav_agents"));
-}
-
-// The same level, agents and retargeting on DetourCrowd alone.
-void RawDetourCrowdStep(benchmark::State& state) {
-  Log::SetStderr(false);
-  const int n = static_cast<int>(state.range(0));
-  Engine engine;
-  MakePillarLevel(60);
-  const NavBuildResult built = BuildNavMeshData(CollectNavGeometry(engine.world().roots()), {});
-  std::vector<Vector3> spots = SpotsOn(*NavMesh::FromData(built.data, nullptr), 60);
-
-  dtNavMesh* mesh = dtAllocNavMesh();
-  auto* tile = static_cast<unsigned char*>(dtAlloc(built.data.size(), DT_ALLOC_PERM));
-  std::copy(built.data.begin(), built.data.end(), tile);
-  mesh->init(tile, static_cast<int>(built.data.size()), DT_TILE_FREE_DATA);
-  dtNavMeshQuery* query = dtAllocNavMeshQuery();
-  query->init(mesh, 2048);
-  dtCrowd* crowd = dtAllocCrowd();
-  crowd->init(n, 1.0f, mesh);
-  dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(1);
-  avoidance.adaptiveDivs = 5;  // the preset NavAvoidance::Medium uses
-  avoidance.adaptiveRings = 2;
-  avoidance.adaptiveDepth = 2;
-  crowd->setObstacleAvoidanceParams(1, &avoidance);
-  const float extents[3] = {1, 2, 1};
-  auto requestTarget = [&](int index, Vector3 target) {
-    dtPolyRef ref = 0;
-    float nearest[3];
-    query->findNearestPoly(&target.x, extents, crowd->getFilter(0), &ref, nearest);
-    if (ref) crowd->requestMoveTarget(index, ref, nearest);
-  };
-
-  dtCrowdAgentParams params{};
-  params.radius = 0.5f;
-  params.height = 2.0f;
-  params.maxAcceleration = 8.0f;
-  params.maxSpeed = 3.5f;
-  params.collisionQueryRange = params.radius * 12;
-  params.pathOptimizationRange = params.radius * 30;
-  params.separationWeight = 2.0f;
-  params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                       DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-  params.obstacleAvoidanceType = 1;
-  std::vector<Vector3> targets;
-  std::size_t next = 0;
-  for (int i = 0; i < n; ++i) {
-    const int index = crowd->addAgent(&spots[next++].x, &params);
-    targets.push_back(spots[next++]);
-    requestTarget(index, targets.back());
-  }
-  for (auto _ : state) {
-    crowd->update(kStep, nullptr);
+// n agents walking through NavMeshAgent and the navigation system, each
+// given the next seeded spot when it comes close to its target.
+class ComponentCrowd {
+ public:
+  ComponentCrowd(Engine& engine, int n) : nav_(engine, TempCache("zs_bench_nav_agents")) {
+    nav_.BuildMesh(engine.world().roots(), {{"maxAgents", n}});
+    spots_ = SpotsOn(*nav_.mesh(), kSide);
     for (int i = 0; i < n; ++i) {
-      const float* p = crowd->getAgent(i)->npos;
-      if (Vec::Distance(Vector3(p[0], p[1], p[2]), targets[i]) > kRetargetDistance) continue;
-      targets[i] = spots[next++ % spots.size()];
-      requestTarget(i, targets[i]);
+      GameObject& zombie = World::Current().Create("Zombie");
+      zombie.transform().set_position(spots_[next_++]);
+      agents_.push_back(&zombie.AddComponent<NavMeshAgent>());
+      targets_.push_back(spots_[next_++]);
+      agents_.back()->SetDestination(targets_.back());
     }
   }
-  dtFreeCrowd(crowd);
-  dtFreeNavMeshQuery(query);
-  dtFreeNavMesh(mesh);
+  ~ComponentCrowd() { fs::remove_all(TempCache("zs_bench_nav_agents")); }
+  void Step() {
+    nav_.OnFixedStep(kStep);
+    for (std::size_t i = 0; i < agents_.size(); ++i) {
+      if (agents_[i]->hasPath() && Vec::Distance(agents_[i]->transform().position(), targets_[i]) > kRetargetDistance)
+        continue;
+      targets_[i] = spots_[next_++ % spots_.size()];
+      agents_[i]->SetDestination(targets_[i]);
+    }
+  }
+
+ private:
+  NavSystem nav_;
+  std::vector<Vector3> spots_, targets_;
+  std::vector<NavMeshAgent*> agents_;
+  std::size_t next_ = 0;
+};
+
+// The same level, agents and retargeting on DetourCrowd alone.
+class RawCrowd {
+ public:
+  RawCrowd(Engine& engine, int n) {
+    const NavBuildResult built = BuildNavMeshData(CollectNavGeometry(engine.world().roots()), {});
+    spots_ = SpotsOn(*NavMesh::FromData(built.data, nullptr), kSide);
+    mesh_ = dtAllocNavMesh();
+    auto* tile = static_cast<unsigned char*>(dtAlloc(built.data.size(), DT_ALLOC_PERM));
+    std::copy(built.data.begin(), built.data.end(), tile);
+    mesh_->init(tile, static_cast<int>(built.data.size()), DT_TILE_FREE_DATA);
+    query_ = dtAllocNavMeshQuery();
+    query_->init(mesh_, 2048);
+    crowd_ = dtAllocCrowd();
+    crowd_->init(n, 1.0f, mesh_);
+    dtObstacleAvoidanceParams avoidance = *crowd_->getObstacleAvoidanceParams(1);
+    avoidance.adaptiveDivs = 5;  // the preset NavAvoidance::Medium uses
+    avoidance.adaptiveRings = 2;
+    avoidance.adaptiveDepth = 2;
+    crowd_->setObstacleAvoidanceParams(1, &avoidance);
+    dtCrowdAgentParams params{};
+    params.radius = 0.5f;
+    params.height = 2.0f;
+    params.maxAcceleration = 8.0f;
+    params.maxSpeed = 3.5f;
+    params.collisionQueryRange = params.radius * 12;
+    params.pathOptimizationRange = params.radius * 30;
+    params.separationWeight = 2.0f;
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    params.obstacleAvoidanceType = 1;
+    for (int i = 0; i < n; ++i) {
+      const int index = crowd_->addAgent(&spots_[next_++].x, &params);
+      targets_.push_back(spots_[next_++]);
+      RequestTarget(index, targets_.back());
+    }
+  }
+  ~RawCrowd() {
+    dtFreeCrowd(crowd_);
+    dtFreeNavMeshQuery(query_);
+    dtFreeNavMesh(mesh_);
+  }
+  void Step() {
+    crowd_->update(kStep, nullptr);
+    for (int i = 0; i < static_cast<int>(targets_.size()); ++i) {
+      const float* p = crowd_->getAgent(i)->npos;
+      if (Vec::Distance(Vector3(p[0], p[1], p[2]), targets_[static_cast<std::size_t>(i)]) > kRetargetDistance)
+        continue;
+      targets_[static_cast<std::size_t>(i)] = spots_[next_++ % spots_.size()];
+      RequestTarget(i, targets_[static_cast<std::size_t>(i)]);
+    }
+  }
+
+ private:
+  void RequestTarget(int index, Vector3 target) {
+    const float extents[3] = {1, 2, 1};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    query_->findNearestPoly(&target.x, extents, crowd_->getFilter(0), &ref, nearest);
+    if (ref) crowd_->requestMoveTarget(index, ref, nearest);
+  }
+  dtNavMesh* mesh_ = nullptr;
+  dtNavMeshQuery* query_ = nullptr;
+  dtCrowd* crowd_ = nullptr;
+  std::vector<Vector3> spots_, targets_;
+  std::size_t next_ = 0;
+};
+
+// Both crowds on the same level in one process, stepped in alternating
+// rounds, so that load on the machine falls on both alike: the figure is the
+// median over rounds of (ours ÷ raw) per step, with the allocations of our steps.
+void AgentsAgainstRawCrowd(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  Log::SetStderr(false);
+  const int n = static_cast<int>(state.range(0));
+  Engine engine;
+  MakePillarLevel(kSide);
+  ComponentCrowd ours(engine, n);
+  RawCrowd raw(engine, n);
+  constexpr int kRounds = 101, kStepsPerRound = 20;  // 40 s of walking each
+  std::vector<double> ratios;
+  long long allocations = 0;
+  for (auto _ : state) {
+    ratios.clear();
+    for (int round = 0; round < kRounds; ++round) {
+      auto start = Clock::now();
+      allocations += AllocationsDuring([&] {
+        for (int i = 0; i < kStepsPerRound; ++i) ours.Step();
+      });
+      auto middle = Clock::now();
+      for (int i = 0; i < kStepsPerRound; ++i) raw.Step();
+      auto end = Clock::now();
+      ratios.push_back(std::chrono::duration<double>(middle - start) / std::chrono::duration<double>(end - middle));
+    }
+  }
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["ours_per_raw"] = ratios[ratios.size() / 2];
+  state.counters["allocs_per_step"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations() * kRounds * kStepsPerRound);
 }
 
 void ForEachCrowdSize(benchmark::internal::Benchmark* b) {
   for (int n : kCrowdSizes) b->Arg(n);
 }
-// The same 5 s of simulated time for both, so that they measure the same crowd states.
-BENCHMARK(AgentComponentsStep)->Apply(ForEachCrowdSize)->Iterations(250)->Unit(benchmark::kMicrosecond);
-BENCHMARK(RawDetourCrowdStep)->Apply(ForEachCrowdSize)->Iterations(250)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AgentsAgainstRawCrowd)->Apply(ForEachCrowdSize)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 NavGeometry LargeLevel() {
   Engine engine;
@@ -187,14 +224,15 @@ BENCHMARK(MeshLoadCached200m)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   // The figures navigation is held to, as ratios of this run's timings.
-  return RunBenchmarksWithRatios(argc, argv, [](BenchTimes& times) {
-    std::printf("\n");
+  return RunBenchmarksWithRatios(argc, argv, [](BenchTimes& t) {
     for (int n : zs::kCrowdSizes) {
-      const std::string arg = "/" + std::to_string(n);
-      std::printf("agent components / raw DetourCrowd, %4d agents = %.2f (target <= 1.25)\n", n,
-                  times["AgentComponentsStep" + arg] / times["RawDetourCrowdStep" + arg]);
+      const std::string run = "AgentsAgainstRawCrowd/" + std::to_string(n);
+      Goals::AtMost("agent components / raw DetourCrowd, " + std::to_string(n) + " agents",
+                    t.Counter(run, "ours_per_raw"), 1.25);
+      Goals::AtMost("allocations per crowd step, " + std::to_string(n) + " agents",
+                    t.Counter(run, "allocs_per_step"), 0);
     }
-    std::printf("cached mesh load / cold build, 200 m level     = %.3f (target <= 0.1)\n",
-                times["MeshLoadCached200m"] / times["MeshBuildCold200m"]);
+    Goals::AtMost("cached mesh load / cold build, 200 m level", t["MeshLoadCached200m"] / t["MeshBuildCold200m"], 0.1,
+                  3);
   });
 }

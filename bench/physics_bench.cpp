@@ -3,10 +3,14 @@
 //   rays, first hit and all hits nearest first, through 1,000 static boxes
 //   and 50 / 500 / 2,000 kinematic capsules;
 //   a step over kinematic capsules moved every step and a few dynamic props;
-//   a wave of 500 capsules created at one spot that then spread out.
+//   a wave of 500 capsules created at one spot that then spread out;
+//   and the step through the game's components against the world API.
 
 #include "bench/ratio_reporter.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -159,6 +163,99 @@ struct OurWorld {
   void Move(int i, const Vector3& p) { world.MoveKinematic(kinematics[static_cast<std::size_t>(i)], {p}); }
 };
 
+// ---- Through the components the game uses ----
+
+// The scene as game objects: static BoxColliders, kinematic Rigidbodies with
+// CapsuleColliders moved through their transforms, props with BoxColliders,
+// stepped by the PhysicsSystem.
+struct ComponentWorld {
+  Engine engine;
+  PhysicsSystem system{engine};
+  std::vector<Transform*> kinematics;
+
+  explicit ComponentWorld(const Scene& s) {
+    for (const Scene::Box& b : s.boxes) {
+      GameObject& go = World::Current().Create("box");
+      go.transform().set_position(b.centre);
+      go.AddComponent<BoxCollider>().set_size(b.size);
+    }
+    for (const Vector3& p : s.capsules) AddKinematic(p);
+  }
+  void AddKinematic(const Vector3& p) {
+    GameObject& go = World::Current().Create("capsule");
+    go.SetActive(false);  // joins the world once set up, as a loaded zombie does
+    go.transform().set_position(p);
+    go.AddComponent<Rigidbody>().set_isKinematic(true);
+    CapsuleCollider& c = go.AddComponent<CapsuleCollider>();
+    c.set_radius(kCapsuleRadius);
+    c.set_height(kCapsuleHeight);
+    go.SetActive(true);
+    kinematics.push_back(&go.transform());
+  }
+  void AddProp(const Vector3& p) {
+    GameObject& go = World::Current().Create("prop");
+    go.transform().set_position(p);
+    go.AddComponent<Rigidbody>();
+    go.AddComponent<BoxCollider>().set_size(Vector3{0.5f});
+  }
+  void Move(int i, const Vector3& p) { kinematics[static_cast<std::size_t>(i)]->set_position(p); }
+  void Step() { system.OnFixedStep(kStep); }
+};
+
+// Ours through the components against ours through the world API, on the
+// same scene in one process, stepped in alternating rounds so that load on
+// the machine falls on both alike: the median over rounds of the ratio.
+void StepComponentsAgainstWorld(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  Scene scene = MakeScene(static_cast<int>(state.range(0)));
+  scene.boxes.resize(100);
+  scene.boxes.push_back({{0, -0.5f, 0}, {220, 1, 220}});  // the floor
+  ComponentWorld components(scene);
+  OurWorld world(scene);
+  for (int i = 0; i < 5; ++i) {
+    components.AddProp({static_cast<float>(i) * 3 - 6, 0.25f, 5});
+    world.AddProp({static_cast<float>(i) * 3 - 6, 0.25f, 5});
+  }
+  int n = 0;
+  auto move = [&](auto& w) {
+    for (int i = 0; i < static_cast<int>(scene.capsules.size()); ++i)
+      w.Move(i, Walk(scene.capsules[static_cast<std::size_t>(i)], i, n));
+  };
+  auto both = [&] {
+    ++n;
+    move(components);
+    components.Step();
+    move(world);
+    world.world.Step(kStep);
+  };
+  for (int i = 0; i < 50; ++i) both();  // settled
+  constexpr int kRounds = 101, kStepsPerRound = 10;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    ratios.clear();
+    for (int round = 0; round < kRounds; ++round) {
+      const int first = n;
+      auto start = Clock::now();
+      for (int i = 0; i < kStepsPerRound; ++i) {
+        ++n;
+        move(components);
+        components.Step();
+      }
+      auto middle = Clock::now();
+      n = first;  // the same placements for the world
+      for (int i = 0; i < kStepsPerRound; ++i) {
+        ++n;
+        move(world);
+        world.world.Step(kStep);
+      }
+      auto end = Clock::now();
+      ratios.push_back(std::chrono::duration<double>(middle - start) / std::chrono::duration<double>(end - middle));
+    }
+  }
+  std::sort(ratios.begin(), ratios.end());
+  state.counters["components_per_world"] = ratios[ratios.size() / 2];
+}
+
 // ---- Rays ----
 
 void RayFirstRaw(benchmark::State& state) {
@@ -258,7 +355,8 @@ std::map<std::string, WaveFigures>& Waves() {
 
 // A wave of 500 capsules made at one spot, then walking apart at 2 m/s: the
 // slowest step against the median step of the same 500 spread over the map,
-// walking as agents do. The making is reported beside it.
+// walking as agents do. The making lands in the spawn frame: it counts in
+// the first step.
 template <class World>
 void Wave(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
@@ -304,7 +402,7 @@ void Wave(benchmark::State& state) {
     making = seconds(start);
     peak = 0;
     for (int n = 1; n <= kSteps; ++n) {
-      start = Clock::now();
+      if (n > 1) start = Clock::now();
       for (int i = 0; i < kWave; ++i)
         w.Move(i, spot + heading[static_cast<std::size_t>(i)] * (2.0f * kStep * static_cast<float>(n)));
       step(w);
@@ -321,6 +419,7 @@ BENCHMARK(RayAllRaw)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond
 BENCHMARK(RayAllOurs)->Arg(50)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepOver<RawWorld>)->Name("StepRaw")->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StepOver<OurWorld>)->Name("StepOurs")->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(StepComponentsAgainstWorld)->Arg(50)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Wave<RawWorld>)->Name("WaveRaw")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(Wave<OurWorld>)->Name("WaveOurs")->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -329,12 +428,10 @@ BENCHMARK(Wave<OurWorld>)->Name("WaveOurs")->Iterations(1)->Unit(benchmark::kMil
 
 int main(int argc, char** argv) {
   // Each figure as ours against raw Bullet in this run.
-  return RunBenchmarksWithRatios(argc, argv, [](BenchTimes& times) {
+  return RunBenchmarksWithRatios(argc, argv, [](BenchTimes& t) {
     auto ratio = [&](const std::string& label, const std::string& name, const char* arg) {
-      std::printf("%-34s ours / raw = %.2f (target <= 1.10)\n", label.c_str(),
-                  times[name + "Ours/" + arg] / times[name + "Raw/" + arg]);
+      Goals::AtMost(label + ", ours / raw", t[name + "Ours/" + arg] / t[name + "Raw/" + arg], 1.10);
     };
-    std::printf("\n");
     for (const char* n : {"50", "500", "2000"}) {
       ratio(std::string("first hit, ") + n + " capsules", "RayFirst", n);
       ratio(std::string("all hits, ") + n + " capsules", "RayAll", n);
@@ -342,8 +439,14 @@ int main(int argc, char** argv) {
     for (const char* n : {"50", "500"}) ratio(std::string("step, ") + n + " kinematic + 5 dynamic", "Step", n);
     for (const char* w : {"WaveOurs", "WaveRaw"}) {
       const zs::physics::WaveFigures& f = zs::physics::Waves()[w];
-      std::printf("%-34s peak %.2f ms / steady %.2f ms = %.1f (target for ours <= 3); making %.2f ms\n", w,
-                  f.peak * 1e3, f.steady * 1e3, f.peak / f.steady, f.making * 1e3);
+      std::printf("%s: peak %.2f ms (making %.2f ms in it) / steady %.2f ms\n", w, f.peak * 1e3, f.making * 1e3,
+                  f.steady * 1e3);
     }
+    for (const char* n : {"50", "500"})
+      Goals::AtMost(std::string("step, ") + n + " kinematic + 5 dynamic, components / world API",
+                    t.Counter(std::string("StepComponentsAgainstWorld/") + n, "components_per_world"), 1.10);
+    // Raw Bullet is shown for scale only: it piles up.
+    Goals::AtMost("wave of 500 made at one spot: peak step / steady step", t.Counter("WaveOurs", "peak_per_steady"), 3,
+                  1);
   });
 }

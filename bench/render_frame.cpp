@@ -1,7 +1,7 @@
 // A windowed frame of the town under Mesa's software renderer: the level
 // with 50 zombies on screen against the same level empty, as a ratio of
 // frame times measured in the same run, with the draw calls of each and the
-// heap allocations per frame in steady state (expected 0). Needs a display:
+// heap allocations per frame in steady state (goal 0). Needs a display:
 // scripts/bench runs it under Xvfb when there is none.
 
 #include "bench/alloc_counter.h"
@@ -72,7 +72,9 @@ BENCHMARK(BM_TownFrame)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond)->MinTime
 
 int main(int argc, char** argv) {
   return RunBenchmarksWithRatios(argc, argv, [](BenchTimes& t) {
-    if (t.count("BM_TownFrame/0") && t.count("BM_TownFrame/50"))
-      std::printf("frame time, 50 zombies / empty level: %.2f\n", t["BM_TownFrame/50"] / t["BM_TownFrame/0"]);
+    Goals::AtMost("frame time, 50 zombies / empty level", t["BM_TownFrame/50"] / t["BM_TownFrame/0"], 2.0);
+    for (const char* n : {"0", "50"})
+      Goals::AtMost(std::string("allocations per drawn frame, ") + n + " zombies",
+                    t.Counter(std::string("BM_TownFrame/") + n, "allocations/frame"), 0);
   });
 }

@@ -22,7 +22,6 @@ from make_level_scenes import dump, write_whole  # noqa: E402
 
 ASSETS = pathlib.Path(__file__).resolve().parent.parent / "assets"
 ZOMBIE_LAYER = 13
-PLAYER_LAYER = 11
 GROANS = ["audio/zombie_groan_1.wav", "audio/zombie_groan_2.wav", "audio/zombie_groan_3.wav"]
 STEPS = ["audio/footstep_1.wav", "audio/footstep_2.wav"]
 EYE = [1, 0.9, 0.5, 1]
@@ -165,24 +164,8 @@ def solid(name, pos, size, tag, color, walkable=True):
 
 
 def player_rig():
-    """The player at the origin facing +Z. Until the player's own template lands, the smallest rig of
-    the parts the zombies read."""
-    return {"name": "Player", "tag": "Player", "layer": PLAYER_LAYER, "position": [0, 1, 0], "components": [
-        {"type": "CapsuleCollider", "fields": {"height": 2, "radius": 0.4}},
-        {"type": "FPSPlayer"},
-        {"type": "FPSRigidBodyWalker", "fields": {"capsule": "Player"}}],
-        "children": [{"name": "Main Camera", "tag": "MainCamera", "layer": PLAYER_LAYER, "position": [0, 0.6, 0],
-                      "components": [
-                          {"type": "Camera", "fields": {"fieldOfView": 65, "nearClipPlane": 0.05}},
-                          {"type": "AudioListener"},
-                          {"type": "CameraControl", "fields": {"playerObj": "Player",
-                                                               "weaponObj": "Player/Main Camera/Weapons"}}],
-                      "children": [{"name": "Weapons", "layer": PLAYER_LAYER, "components": [
-                          {"type": "PlayerWeapons", "fields": {
-                              "FPSPlayerComponent": "Player",
-                              "CurrentWeaponBehaviorComponent": "Player/Main Camera/Weapons/Pistol"}}],
-                          "children": [{"name": "Pistol", "layer": PLAYER_LAYER,
-                                        "components": [{"type": "WeaponBehavior"}]}]}]}]}
+    """The player's own rig (the player template), at the origin facing +Z."""
+    return {"prefab": "player", "name": "Player", "position": [0, 1, 0]}
 
 
 def arena():

@@ -25,22 +25,41 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
       Log::Errorf("audio clip {}: {}", file, sf_strerror(nullptr));
       return nullptr;
     }
+    sf_close(sf);
     if (info.channels <= 0 || info.samplerate <= 0 || info.frames < 0) {
-      sf_close(sf);
       Log::Errorf("audio clip {}: no usable audio in the file", file);
       return nullptr;
     }
-    std::vector<float> data(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
-    sf_count_t read = sf_readf_float(sf, data.data(), info.frames);
-    sf_close(sf);
-    if (read != info.frames) {
-      Log::Errorf("audio clip {}: the file ends early ({} of {} frames)", file, read, info.frames);
-      return nullptr;
-    }
-    auto clip = Create(Assets::NameOf(path), std::move(data), info.channels, info.samplerate);
+    // Only the header now: the samples are decoded when an output first
+    // plays the clip (the headless game never does).
+    auto clip = Create(Assets::NameOf(path), {}, info.channels, info.samplerate);
+    clip->frames_ = info.frames;
     clip->path_ = std::string(path);
+    clip->file_ = std::move(file);
     return clip;
   });
+}
+
+const std::vector<float>& AudioClip::data() const {
+  if (file_.empty()) return data_;
+  const std::string file = std::move(file_);
+  file_.clear();
+  SF_INFO info{};
+  SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
+  if (!sf || info.channels != channels_ || info.frames != frames_) {
+    if (sf) sf_close(sf);
+    Log::Errorf("audio clip {}: the file changed or went away since it was loaded; it plays silent", file);
+    return data_;
+  }
+  std::vector<float> samples(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+  sf_count_t read = sf_readf_float(sf, samples.data(), info.frames);
+  sf_close(sf);
+  if (read != info.frames) {
+    Log::Errorf("audio clip {}: the file ends early ({} of {} frames); it plays silent", file, read, info.frames);
+    return data_;
+  }
+  data_ = std::move(samples);
+  return data_;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels,

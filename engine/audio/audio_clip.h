@@ -1,7 +1,8 @@
 #pragma once
 // A sound loaded from a WAV or Ogg Vorbis file under assets/ (libsndfile).
-// The samples are kept for the real audio output; the headless game only
-// needs the length.
+// Loading reads the header; the samples are decoded when the real audio
+// output first asks for them, so the headless game, which only needs the
+// length, decodes nothing.
 
 #include <cstdint>
 #include <memory>
@@ -28,12 +29,15 @@ class AudioClip {
   int channels() const { return channels_; }
   int frequency() const { return frequency_; }        // samples per second and channel
   std::int64_t samples() const { return frames_; }    // per channel
-  const std::vector<float>& data() const { return data_; }  // interleaved
+  // Interleaved; decoded on the first call for a clip from a file (empty, and
+  // logged, when the file cannot be read then).
+  const std::vector<float>& data() const;
 
  private:
   std::string name_;
   std::string path_;
-  std::vector<float> data_;
+  mutable std::vector<float> data_;
+  mutable std::string file_;  // still to be decoded from
   std::int64_t frames_ = 0;
   int channels_ = 1;
   int frequency_ = 44100;

@@ -103,7 +103,7 @@ const OpenAlBackend::ClipBuffer& OpenAlBackend::BufferOf(const AudioClip& clip) 
   b.frequency = clip.frequency();
   // OpenAL takes mono and stereo; more channels are mixed down to mono.
   int channels = clip.channels();
-  auto frames = static_cast<std::size_t>(clip.samples());
+  auto frames = data.size() / static_cast<std::size_t>(channels);  // none when the file could not be decoded
   convert_.resize(frames * static_cast<std::size_t>(channels <= 2 ? channels : 1));
   if (channels <= 2) {
     for (std::size_t i = 0; i < convert_.size(); ++i) convert_[i] = ToPcm(data[i]);

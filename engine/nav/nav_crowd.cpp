@@ -28,7 +28,8 @@ dtCrowdAgentParams ToDetour(const NavAgentParams& p) {
   d.maxSpeed = p.speed;
   d.collisionQueryRange = p.radius * 12.0f;
   d.pathOptimizationRange = p.radius * 30.0f;
-  d.separationWeight = 2.0f;
+  // 0.5 for the most important, 2 at the default 50, 3.5 for the least.
+  d.separationWeight = 0.5f + 0.03f * static_cast<float>(std::clamp(p.priority, 0, 99));
   d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
   if (p.avoidance != NavAvoidance::None) {
     d.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
@@ -43,17 +44,71 @@ glm::vec3 Vec(const float* v) { return {v[0], v[1], v[2]}; }
 
 void NavCrowd::CrowdFree::operator()(dtCrowd* crowd) const { dtFreeCrowd(crowd); }
 
-NavCrowd::NavCrowd(NavMesh& mesh, int maxAgents, float maxAgentRadius)
-    : mesh_(mesh), crowd_(dtAllocCrowd()), slots_(static_cast<std::size_t>(std::max(maxAgents, 1))) {
-  if (!crowd_ || !crowd_->init(static_cast<int>(slots_.size()), maxAgentRadius, mesh.mesh_.get()))
-    throw std::runtime_error("navigation crowd: out of memory");
+std::unique_ptr<dtCrowd, NavCrowd::CrowdFree> NavCrowd::MakeCrowd(int maxAgents) const {
+  std::unique_ptr<dtCrowd, CrowdFree> crowd(dtAllocCrowd());
+  if (!crowd || !crowd->init(maxAgents, maxAgentRadius_, mesh_.mesh_.get())) return nullptr;
   for (int i = 0; i < static_cast<int>(std::size(kAvoidancePresets)); ++i) {
-    dtObstacleAvoidanceParams params = *crowd_->getObstacleAvoidanceParams(i);
+    dtObstacleAvoidanceParams params = *crowd->getObstacleAvoidanceParams(i);
     params.adaptiveDivs = kAvoidancePresets[i].divisions;
     params.adaptiveRings = kAvoidancePresets[i].rings;
     params.adaptiveDepth = kAvoidancePresets[i].depth;
-    crowd_->setObstacleAvoidanceParams(i, &params);
+    crowd->setObstacleAvoidanceParams(i, &params);
   }
+  return crowd;
+}
+
+NavCrowd::NavCrowd(NavMesh& mesh, int maxAgents, float maxAgentRadius)
+    : mesh_(mesh),
+      maxAgentRadius_(maxAgentRadius),
+      slots_(static_cast<std::size_t>(std::clamp(maxAgents, 1, kMostAgents))) {
+  crowd_ = MakeCrowd(static_cast<int>(slots_.size()));
+  if (!crowd_) throw std::runtime_error("navigation crowd: out of memory");
+}
+
+bool NavCrowd::Grow() {
+  const int size = static_cast<int>(slots_.size());
+  if (size >= kMostAgents) return false;
+  const int grown = std::min(size * 2, kMostAgents);
+  auto crowd = MakeCrowd(grown);
+  if (!crowd) return false;
+  // Every agent keeps its index (handles stay valid), its place, motion and path.
+  for (int i = 0; i < size; ++i) {
+    const dtCrowdAgent& from = *crowd_->getAgent(i);
+    if (crowd->addAgent(from.npos, &from.params) != i) return false;
+  }
+  for (int i = 0; i < size; ++i) {
+    const dtCrowdAgent& from = *crowd_->getAgent(i);
+    if (!slots_[static_cast<std::size_t>(i)].used) {
+      crowd->removeAgent(i);
+      continue;
+    }
+    dtCrowdAgent& to = *crowd->getEditableAgent(i);
+    to.state = from.state;
+    to.partial = from.partial;
+    to.corridor.reset(from.corridor.getFirstPoly(), from.corridor.getPos());
+    to.corridor.setCorridor(from.corridor.getTarget(), from.corridor.getPath(), from.corridor.getPathCount());
+    to.topologyOptTime = from.topologyOptTime;
+    to.desiredSpeed = from.desiredSpeed;
+    dtVcopy(to.npos, from.npos);
+    dtVcopy(to.disp, from.disp);
+    dtVcopy(to.dvel, from.dvel);
+    dtVcopy(to.nvel, from.nvel);
+    dtVcopy(to.vel, from.vel);
+    to.targetState = from.targetState;
+    to.targetRef = from.targetRef;
+    dtVcopy(to.targetPos, from.targetPos);
+    to.targetReplan = from.targetReplan;
+    to.targetReplanTime = from.targetReplanTime;
+    to.targetPathqRef = DT_PATHQ_INVALID;
+    // A path the old crowd was still planning is asked for again.
+    if (from.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+        from.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+        from.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH)
+      crowd->requestMoveTarget(i, from.targetRef, from.targetPos);
+  }
+  crowd_ = std::move(crowd);
+  slots_.resize(static_cast<std::size_t>(grown));
+  return true;
 }
 
 NavCrowd::~NavCrowd() = default;
@@ -65,7 +120,9 @@ bool NavCrowd::Contains(NavAgentId id) const {
 
 std::optional<NavAgentId> NavCrowd::Add(glm::vec3 position, const NavAgentParams& params) {
   const dtCrowdAgentParams detourParams = ToDetour(params);
-  const int index = crowd_->addAgent(&position.x, &detourParams);
+  int index = crowd_->addAgent(&position.x, &detourParams);
+  if (index < 0 && agentCount_ == static_cast<int>(slots_.size()) && Grow())
+    index = crowd_->addAgent(&position.x, &detourParams);
   if (index < 0) return std::nullopt;
   Slot& slot = slots_[index];
   slot.used = true;

@@ -5,6 +5,7 @@
 
 #include "engine/nav/nav_mesh.h"
 
+#include <boost/describe/enum.hpp>
 #include <glm/vec3.hpp>
 
 #include <cstdint>
@@ -17,6 +18,7 @@ class dtCrowd;
 namespace zs {
 
 enum class NavAvoidance : std::uint8_t { None, Low, Medium, High };
+BOOST_DESCRIBE_ENUM(NavAvoidance, None, Low, Medium, High)
 
 struct NavAgentParams {
   float radius = 0.5f;            // m (> 0, at most the crowd's largest radius)
@@ -25,6 +27,9 @@ struct NavAgentParams {
   float acceleration = 8.0f;      // m/s², how fast the velocity may change (>= 0)
   float stoppingDistance = 0.0f;  // m, the agent brakes to halt this far from the end, then drops its path (>= 0)
   NavAvoidance avoidance = NavAvoidance::Medium;  // steering around other agents; None also drops separation
+  // 0 (most important) to 99: a more important agent keeps its line and the
+  // others make way (it is pushed apart from its neighbours less).
+  int priority = 50;
   friend bool operator==(const NavAgentParams&, const NavAgentParams&) = default;
 };
 
@@ -38,14 +43,18 @@ struct NavAgentId {
 
 class NavCrowd {
  public:
-  // The mesh must outlive the crowd. maxAgents (>= 1) agents at most at
-  // once, none wider than maxAgentRadius (m).
+  // The most agents a crowd holds at once.
+  static constexpr int kMostAgents = 10000;
+
+  // The mesh must outlive the crowd. Room for maxAgents (1 to kMostAgents)
+  // agents at first; the crowd doubles its room when it is full, up to
+  // kMostAgents. None wider than maxAgentRadius (m).
   NavCrowd(NavMesh& mesh, int maxAgents, float maxAgentRadius);
   ~NavCrowd();
   NavCrowd(const NavCrowd&) = delete;
   NavCrowd& operator=(const NavCrowd&) = delete;
 
-  // Empty when the crowd is full. An agent placed where the mesh is out of
+  // Empty when the crowd holds kMostAgents already. An agent placed where the mesh is out of
   // reach (the mesh's snap extents) is kept off the mesh and stands still
   // until it is warped onto it.
   std::optional<NavAgentId> Add(glm::vec3 position, const NavAgentParams& params);
@@ -78,6 +87,7 @@ class NavCrowd {
   // m along the path to its end; 0 without a path.
   float RemainingDistance(NavAgentId id) const;
   int AgentCount() const { return agentCount_; }
+  int Capacity() const { return static_cast<int>(slots_.size()); }
 
   // An agent arrives this close (m) to its stopping distance: the crowd
   // slows agents down smoothly and would only creep up to the very end.
@@ -93,12 +103,16 @@ class NavCrowd {
     void operator()(dtCrowd* crowd) const;
   };
 
+  std::unique_ptr<dtCrowd, CrowdFree> MakeCrowd(int maxAgents) const;
+  // Doubles the room (agents keep their indices); false at kMostAgents.
+  bool Grow();
   bool Place(int index, glm::vec3 position);
   // Ends the path of an agent that has reached its stopping point, and
   // brakes one nearing it for the next update.
   void Approach(int index);
 
   NavMesh& mesh_;
+  float maxAgentRadius_;
   std::unique_ptr<dtCrowd, CrowdFree> crowd_;
   std::vector<Slot> slots_;
   int agentCount_ = 0;

@@ -4,6 +4,7 @@
 #include "engine/nav/nav_system.h"
 #include "engine/scene/object_path.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <type_traits>
 
@@ -113,6 +114,8 @@ NavAgentParams NavMeshAgent::Params() const {
   p.speed = stopped_ ? 0.0f : speed;  // a stopped agent brakes but keeps its path
   p.acceleration = acceleration;
   p.stoppingDistance = stoppingDistance;
+  p.avoidance = obstacleAvoidanceType;
+  p.priority = std::clamp(avoidancePriority, 0, 99);
   return p;
 }
 

@@ -27,6 +27,10 @@ class NavMeshAgent final : public Component {
   float stoppingDistance = 0.0f;  // m, halts this far short of the destination
   float radius = 0.5f;            // m, for avoidance
   float height = 2.0f;            // m
+  // How finely it steers around other agents (None: it walks through them),
+  // and how much it keeps its line: 0 most important, 99 least.
+  NavAvoidance obstacleAvoidanceType = NavAvoidance::Medium;
+  int avoidancePriority = 50;
 
   // ---- Lifecycle ----
   void OnEnable() override;
@@ -61,7 +65,8 @@ class NavMeshAgent final : public Component {
   Vector3 velocity() const;  // m/s
 
   BOOST_DESCRIBE_CLASS(NavMeshAgent, (),
-                       (speed, angularSpeed, acceleration, stoppingDistance, radius, height, SetDestination, Stop,
+                       (speed, angularSpeed, acceleration, stoppingDistance, radius, height, obstacleAvoidanceType,
+                        avoidancePriority, SetDestination, Stop,
                         Resume, ResetPath, Warp),
                        (), ())
   // destination, isStopped, hasPath, pathPending, remainingDistance, isOnNavMesh, velocity.

@@ -15,7 +15,7 @@ namespace {
 
 NavSystem* gCurrent = nullptr;
 constexpr int kDefaultMaxAgents = 256;
-constexpr int kMostAgents = 10000;
+constexpr int kMostAgents = NavCrowd::kMostAgents;
 
 // Reads a scene's "navigation" object over the defaults. A setting that is
 // unknown or not a number is logged and skipped; settings out of their

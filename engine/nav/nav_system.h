@@ -7,8 +7,9 @@
 //   "navigation": {"agentRadius": 0.4, "agentMaxSlope": 40, "maxAgents": 64}
 //
 // (any NavMeshBuildSettings member, plus maxAgents, the crowd's size; 256
-// when not given). At each physics step it moves every NavMeshAgent through
-// the crowd.
+// when not given; the crowd grows when more agents join). At each physics
+// step it moves every NavMeshAgent through the crowd, before physics steps,
+// so that an agent's colliders are where the agent is.
 
 #include "engine/nav/nav_crowd.h"
 #include "engine/nav/nav_mesh.h"
@@ -49,6 +50,7 @@ class NavSystem final : public EngineSystem, public WorldObserver {
   void OnSceneBuilt(const std::vector<GameObject*>& roots, const Json& settings) override;
   void OnSceneUnloaded() override;
   void OnFixedStep(float stepSeconds) override;
+  int order() const override { return -1; }
 
  private:
   friend class NavMeshAgent;

@@ -21,7 +21,12 @@ Object* ObjectOfUserId(std::uint64_t id) {
   return Object::Resolve({static_cast<std::uint32_t>(id >> 32), static_cast<std::uint32_t>(id)});
 }
 
-physics::Pose PoseOf(const Transform& t) { return {t.position(), t.rotation()}; }
+// A root's own placement is its world placement: no matrix to build.
+physics::Pose PoseOf(const Transform& t) {
+  if (!t.parent()) return {t.localPosition(), t.localRotation()};
+  return {t.position(), t.rotation()};
+}
+Vector3 ScaleOf(const Transform& t) { return t.parent() ? t.lossyScale() : glm::abs(t.localScale()); }
 
 // A collider's pose relative to its body's object.
 physics::Pose RelativePose(const Rigidbody& body, const Transform& t) {
@@ -103,7 +108,7 @@ void PhysicsSystem::Add(Collider& c) {
   Rigidbody* body = NearestBody(c);
   physics::BodyId bodyId = body ? Add(*body) : physics::BodyId{};
   Transform& t = c.transform();
-  Vector3 scale = t.lossyScale();
+  Vector3 scale = ScaleOf(t);
   physics::ColliderDef def;
   def.shape = c.ShapeAt(scale);
   def.centre = c.centre() * scale;
@@ -241,18 +246,22 @@ void PhysicsSystem::SyncTransforms() {
     }
     Transform& t = c->transform();
     if (t.version() == c->syncedVersion_) continue;
-    if (NearestBody(*c) != c->body_) Attach(*c);  // moved under another body, or out from under one
-    Vector3 scale = t.lossyScale();
+    c->syncedVersion_ = t.version();
+    // A collider on its body's own object moves with the body and stays part
+    // of it while both are in the world: only its scale can have changed.
+    const bool onItsBody = c->body_ && &c->body_->transform() == &t;
+    if (!onItsBody && NearestBody(*c) != c->body_) Attach(*c);  // moved under another body, or out from under one
+    Vector3 scale = ScaleOf(t);
     if (scale != c->syncedScale_) {
       c->syncedScale_ = scale;
       c->ShapeChanged();
     }
+    if (onItsBody) continue;
     physics::Pose pose = c->body_ ? RelativePose(*c->body_, t) : PoseOf(t);
     if (!SamePose(pose, c->syncedPose_)) {
       world_.SetColliderPose(c->id_, pose);
       c->syncedPose_ = pose;
     }
-    c->syncedVersion_ = t.version();
   }
 }
 

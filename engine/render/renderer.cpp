@@ -1,5 +1,7 @@
 #include "engine/render/renderer.h"
 
+#include <cstddef>
+
 namespace zs {
 
 ZS_REGISTER_COMPONENT(Renderer)
@@ -13,8 +15,22 @@ std::vector<Renderer*>& EnabledList() {
 }
 }  // namespace
 
-void Renderer::OnEnable() { EnabledList().push_back(this); }
-void Renderer::OnDisable() { std::erase(EnabledList(), this); }
+// Each renderer knows its place in the list, so that a scene of n renderers
+// unloads in n steps: the last one takes the place of the one that leaves.
+void Renderer::OnEnable() {
+  if (enabledIndex_ >= 0) return;
+  enabledIndex_ = static_cast<std::ptrdiff_t>(EnabledList().size());
+  EnabledList().push_back(this);
+}
+void Renderer::OnDisable() {
+  if (enabledIndex_ < 0) return;
+  std::vector<Renderer*>& list = EnabledList();
+  Renderer* last = list.back();
+  list[static_cast<std::size_t>(enabledIndex_)] = last;
+  last->enabledIndex_ = enabledIndex_;
+  list.pop_back();
+  enabledIndex_ = -1;
+}
 const std::vector<Renderer*>& Renderer::enabledRenderers() { return EnabledList(); }
 
 const Mesh* Renderer::drawnMesh() const {

@@ -6,6 +6,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,7 @@ class Renderer : public Component {
 
  private:
   bool ownsMaterial_ = false;  // not copied: a copy of the object makes its own on first use
+  std::ptrdiff_t enabledIndex_ = -1;  // in enabledRenderers(), while enabled
 };
 
 class MeshRenderer final : public Renderer {

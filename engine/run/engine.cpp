@@ -28,6 +28,12 @@ Engine& Engine::Current() {
 }
 bool Engine::HasCurrent() { return g_engine != nullptr; }
 
+void Engine::AddSystem(EngineSystem* system) {
+  auto after = std::upper_bound(systems_.begin(), systems_.end(), system->order(),
+                                [](int order, const EngineSystem* s) { return order < s->order(); });
+  systems_.insert(after, system);
+}
+
 void Engine::RemoveSystem(EngineSystem* system) { std::erase(systems_, system); }
 
 void Engine::AdvanceClock(float unscaled) {

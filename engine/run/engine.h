@@ -23,6 +23,10 @@ class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
   virtual void OnFixedStep(float /*stepSeconds*/) {}  // after the step's FixedUpdates
+  // Systems run in this order (then in the order they were added): those
+  // that move objects in a step (navigation, -1) before physics steps (0),
+  // so that bodies are where their movers put them when rays are cast.
+  virtual int order() const { return 0; }
   virtual void OnInput() {}
   virtual void OnAfterUpdate() {}
   virtual void OnRender() {}
@@ -40,7 +44,7 @@ class Engine {
   Scheduler& scheduler() { return scheduler_; }
   SceneManager& scenes() { return scenes_; }
 
-  void AddSystem(EngineSystem* system) { systems_.push_back(system); }
+  void AddSystem(EngineSystem* system);
   void RemoveSystem(EngineSystem* system);
 
   // Runs one frame of `realSeconds` (clamped to the maximum frame time).

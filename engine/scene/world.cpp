@@ -371,9 +371,14 @@ void World::DeleteObject(GameObject& go) {
 }
 
 void World::UnloadScene() {
+  // The scene's roots leave the list in one pass, before their trees go:
+  // taking them out one by one would cost the whole list each.
   std::vector<GameObject*> doomed;
-  for (GameObject* root : roots_)
-    if (!root->kept_) doomed.push_back(root);
+  std::erase_if(roots_, [&](GameObject* root) {
+    if (root->kept_) return false;
+    doomed.push_back(root);
+    return true;
+  });
   for (GameObject* root : doomed) RemoveNow(*root);
   for (WorldObserver* o : observers_) o->OnSceneUnloaded();
 }

@@ -168,8 +168,7 @@ class AI : public zs::Behaviour, public AIMovement, public AIVoice, public AICom
   zs::Ref<CharacterDamage> CharacterDamageComponent;
   zs::Ref<NPCSpawner> NPCSpawnerComponent;
   zs::Ref<NPCRegistry> NPCRegistryComponent;
-  zs::Ref<AI> TargetAIComponent;  // the brain of an NPC target; none when the
-                                  // target is the player
+  zs::Ref<AI> TargetAIComponent;  // the brain of an NPC target; none when the target is the player
   zs::Ref<zs::NavMeshAgent> agent;
   std::vector<zs::Ref<zs::Collider>> colliders;  // on and below the NPC
   bool collisionState = false;                   // the colliders already ignore the player's capsule
@@ -226,7 +225,9 @@ class AI : public zs::Behaviour, public AIMovement, public AIVoice, public AICom
   float PlayerCapsuleHeight() const;  // m; 0 without a capsule
   zs::Vector3 Position() const { return transform().position(); }
 
-  BOOST_DESCRIBE_CLASS(AI, (AIMovement, AIVoice, AICombat),
+  // The fields of the three groups above, beside the brain's own.
+  static void Reflect(zs::TypeInfo& t);
+  BOOST_DESCRIBE_CLASS(AI, (),
                        (activ, spawned, playerObj, playerTransform, NPCMgrObj, FPSWalker, NPCAttackComponent,
                         PlayerWeaponsComponent, WeaponBehaviorComponent, CharacterDamageComponent, NPCSpawnerComponent,
                         NPCRegistryComponent, TargetAIComponent, agent, colliders, collisionState, AnimatorComponent,

@@ -10,6 +10,7 @@
 #include "game/player/camera_control.h"
 #include "game/player/fps_player.h"
 #include "game/player/fps_rigid_body_walker.h"
+#include "game/player/weapon_effects.h"
 
 namespace game {
 
@@ -19,9 +20,12 @@ void NPCAttack::OnEnable() {
   myTransform = &transform();
   if (muzzleFlash) muzzleFlashTransform = &muzzleFlash->transform();
   AIComponent = GetComponent<AI>();
-  if (CameraControl* rig = MainCameraControl(); rig && rig->playerObj) {
-    playerObj = rig->playerObj;
-    FPSWalker = playerObj->GetComponent<FPSRigidBodyWalker>();
+  if (CameraControl* rig = MainCameraControl()) {
+    if (rig->weaponObj) WeaponEffectsComponent = rig->weaponObj->GetComponentInChildren<WeaponEffects>(true);
+    if (rig->playerObj) {
+      playerObj = rig->playerObj;
+      FPSWalker = playerObj->GetComponent<FPSRigidBodyWalker>();
+    }
   }
   aSource = GetComponent<zs::AudioSource>();
   shootStartTime = fireRate * -2;
@@ -95,6 +99,8 @@ void NPCAttack::FireOneShot() {
   }
   rayOrigin = position + zs::Vector3{0, brain->eyeHeight, 0};
   targetDir = zs::Vec::Normalized(targetPos - rayOrigin);
+  WeaponEffects* effects = WeaponEffectsComponent.get();
+  if (effects && muzzleFlashTransform) effects->BulletTracers(targetDir, muzzleFlashTransform->position(), -3, 0, false);
 
   hitCount = zs::Physics::RaycastNonAlloc(zs::Ray(rayOrigin, targetDir), hits, zs::Vec::Distance(rayOrigin, targetPos),
                                           brain->searchMask.value);
@@ -106,6 +112,8 @@ void NPCAttack::FireOneShot() {
     hitObject = true;
     if (zs::Rigidbody* body = hit.rigidbody.get())
       body->AddForceAtPosition(targetDir * force / (zs::Time::fixedDeltaTime() * 100), hit.point, zs::ForceMode::Force);
+    if (effects && !layers::IsPlayerLayer(c->gameObject().layer()))
+      effects->ImpactEffects(c, hit.point, true, isMeleeAttack, hit.normal);
     damageAmt = zs::Random::Range(damage, 2 * damage);
     Deliver(c->gameObject());
     break;

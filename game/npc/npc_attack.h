@@ -26,8 +26,7 @@ class NPCAttack : public zs::Behaviour {
 
   // ---- Fields ----
   zs::Ref<AI> AIComponent;
-  zs::Ref<zs::Component> WeaponEffectsComponent;  // the player's weapon effects,
-                                                  // when the rig has them
+  zs::Ref<WeaponEffects> WeaponEffectsComponent;  // draws tracers and impact effects
   zs::Ref<FPSRigidBodyWalker> FPSWalker;
   zs::Ref<zs::GameObject> playerObj;
   zs::Ref<zs::Transform> myTransform;

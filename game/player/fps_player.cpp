@@ -21,6 +21,12 @@ namespace game {
 
 ZS_REGISTER_COMPONENT(FPSPlayer)
 
+void FPSPlayer::Reflect(zs::TypeInfo& t) {
+  AddFieldGroup<FPSPlayer, FPSPlayerVitals>(t);
+  AddFieldGroup<FPSPlayer, FPSPlayerRig>(t);
+  AddFieldGroup<FPSPlayer, FPSPlayerLook>(t);
+}
+
 namespace {
 
 void Play(const zs::Ref<zs::AudioSource>& source, const std::shared_ptr<zs::AudioClip>& clip, float volume = 1) {

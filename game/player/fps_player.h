@@ -13,6 +13,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflect.h"
 #include "engine/ui/graphic.h"
+#include "game/common/field_group.h"
 
 namespace game {
 
@@ -165,7 +166,8 @@ class FPSPlayer : public zs::Behaviour, public FPSPlayerVitals, public FPSPlayer
   void UpdateReticle(bool reticleType);
   void UpdateHitmarker();
 
-  BOOST_DESCRIBE_CLASS(FPSPlayer, (FPSPlayerVitals, FPSPlayerRig, FPSPlayerLook),
+  static void Reflect(zs::TypeInfo& t);
+  BOOST_DESCRIBE_CLASS(FPSPlayer, (),
                        (ApplyDamage, HealPlayer, Die, RestartMap, ActivateBulletTime, UpdateHitTime, UpdateHunger,
                         UpdateThirst, UpdateReticle, UpdateHitmarker),
                        (), ())

@@ -19,6 +19,15 @@ namespace game {
 
 ZS_REGISTER_COMPONENT(FPSRigidBodyWalker)
 
+void FPSRigidBodyWalker::Reflect(zs::TypeInfo& t) {
+  AddFieldGroup<FPSRigidBodyWalker, FPSRigidBodyWalkerTuning>(t);
+  AddFieldGroup<FPSRigidBodyWalker, FPSRigidBodyWalkerStancesAndLimits>(t);
+  AddFieldGroup<FPSRigidBodyWalker, FPSRigidBodyWalkerEditorReferences>(t);
+  AddFieldGroup<FPSRigidBodyWalker, FPSRigidBodyWalkerState>(t);
+  AddFieldGroup<FPSRigidBodyWalker, FPSRigidBodyWalkerStanceState>(t);
+  AddFieldGroup<FPSRigidBodyWalker, FPSRigidBodyWalkerReferences>(t);
+}
+
 namespace {
 
 float Sign(float v) { return v > 0 ? 1.0f : v < 0 ? -1.0f : 0.0f; }

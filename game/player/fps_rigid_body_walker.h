@@ -16,6 +16,7 @@
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflect.h"
+#include "game/common/field_group.h"
 
 namespace game {
 
@@ -179,11 +180,8 @@ class FPSRigidBodyWalker : public zs::Behaviour,
   // Fall damage: fallDistance × fallDamageMultiplier hit points, when the multiplier is positive.
   void CalculateFallingDamage(float fallDistance);
 
-  BOOST_DESCRIBE_CLASS(FPSRigidBodyWalker,
-                       (FPSRigidBodyWalkerTuning, FPSRigidBodyWalkerStancesAndLimits,
-                        FPSRigidBodyWalkerEditorReferences, FPSRigidBodyWalkerState, FPSRigidBodyWalkerStanceState,
-                        FPSRigidBodyWalkerReferences),
-                       (CalculateFallingDamage), (), ())
+  static void Reflect(zs::TypeInfo& t);
+  BOOST_DESCRIBE_CLASS(FPSRigidBodyWalker, (), (CalculateFallingDamage), (), ())
 
  private:
   bool HeadRoom(float capsuleHeight) const;

@@ -10,6 +10,11 @@ namespace game {
 
 ZS_REGISTER_COMPONENT(InputControl)
 
+void InputControl::Reflect(zs::TypeInfo& t) {
+  AddFieldGroup<InputControl, InputHolds>(t);
+  AddFieldGroup<InputControl, InputPresses>(t);
+}
+
 namespace Controls = zs::Controls;
 
 namespace {

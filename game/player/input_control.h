@@ -10,6 +10,7 @@
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflect.h"
+#include "game/common/field_group.h"
 
 namespace game {
 
@@ -75,7 +76,8 @@ class InputControl : public zs::Behaviour, public InputHolds, public InputPresse
   // Slot k's pressed flag (0 to 9).
   bool SelectWeapPress(int k) const;
 
-  BOOST_DESCRIBE_CLASS(InputControl, (InputHolds, InputPresses),
+  static void Reflect(zs::TypeInfo& t);
+  BOOST_DESCRIBE_CLASS(InputControl, (),
                        (moveXButton, moveYButton, moveInput, lookInput, moveX, moveY, lookX, lookY, deadzone,
                         mouseWheel, FPSPlayerComponent, AccelerateInput),
                        (), ())

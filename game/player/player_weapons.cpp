@@ -18,6 +18,12 @@ namespace game {
 
 ZS_REGISTER_COMPONENT(PlayerWeapons)
 
+void PlayerWeapons::Reflect(zs::TypeInfo& t) {
+  AddFieldGroup<PlayerWeapons, PlayerWeaponsRig>(t);
+  AddFieldGroup<PlayerWeapons, PlayerWeaponsSlots>(t);
+  AddFieldGroup<PlayerWeapons, PlayerWeaponsSwitching>(t);
+}
+
 namespace {
 
 constexpr float kSwitchSeconds = 0.87f;  // a switch blocks firing, reloading and further changes this long

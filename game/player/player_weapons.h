@@ -15,6 +15,7 @@
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflect.h"
+#include "game/common/field_group.h"
 
 namespace game {
 
@@ -109,7 +110,8 @@ class PlayerWeapons : public zs::Behaviour,
   void DropWeapon(int weapon);
   void GiveAllWeaponsAndAmmo();
 
-  BOOST_DESCRIBE_CLASS(PlayerWeapons, (PlayerWeaponsRig, PlayerWeaponsSlots, PlayerWeaponsSwitching),
+  static void Reflect(zs::TypeInfo& t);
+  BOOST_DESCRIBE_CLASS(PlayerWeapons, (),
                        (SelectWeapon, gun_change, UpdateTotalWeapons, DropWeapon, GiveAllWeaponsAndAmmo), (), ())
 
  private:

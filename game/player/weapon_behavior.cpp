@@ -26,6 +26,20 @@ namespace game {
 
 ZS_REGISTER_COMPONENT(WeaponBehavior)
 
+void WeaponBehavior::Reflect(zs::TypeInfo& t) {
+  AddFieldGroup<WeaponBehavior, WeaponBehaviorIdentityAndInventory>(t);
+  AddFieldGroup<WeaponBehavior, WeaponBehaviorAmmunition>(t);
+  AddFieldGroup<WeaponBehavior, WeaponBehaviorDamageAndReach>(t);
+  AddFieldGroup<WeaponBehavior, WeaponBehaviorRateAndModes>(t);
+  AddFieldGroup<WeaponBehavior, WeaponBehaviorSpreadAndRecoil>(t);
+  AddFieldGroup<WeaponBehavior, WeaponBehaviorTiming>(t);
+  AddFieldGroup<WeaponBehavior, WeaponBehaviorAimingAndBlocking>(t);
+  AddFieldGroup<WeaponBehavior, WeaponBehaviorMelee>(t);
+  AddFieldGroup<WeaponBehavior, WeaponBehaviorSounds>(t);
+  AddFieldGroup<WeaponBehavior, WeaponBehaviorEffects>(t);
+  AddFieldGroup<WeaponBehavior, WeaponBehaviorReferences>(t);
+}
+
 namespace {
 
 constexpr float kNoWaitSeconds = 2;  // the level's first seconds: no reload, no ready delay

@@ -16,6 +16,7 @@
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflect.h"
+#include "game/common/field_group.h"
 
 namespace game {
 
@@ -256,11 +257,8 @@ class WeaponBehavior : public zs::Behaviour,
   // Plays a state's trigger on the weapon's animator (and remembers nothing else).
   void WeaponAnim(std::string_view trigger);
 
-  BOOST_DESCRIBE_CLASS(WeaponBehavior,
-                       (WeaponBehaviorIdentityAndInventory, WeaponBehaviorAmmunition, WeaponBehaviorDamageAndReach,
-                        WeaponBehaviorRateAndModes, WeaponBehaviorSpreadAndRecoil, WeaponBehaviorTiming,
-                        WeaponBehaviorAimingAndBlocking, WeaponBehaviorMelee, WeaponBehaviorSounds,
-                        WeaponBehaviorEffects, WeaponBehaviorReferences),
+  static void Reflect(zs::TypeInfo& t);
+  BOOST_DESCRIBE_CLASS(WeaponBehavior, (),
                        (InitializeWeapon, Fire, FireOneShot, Reload, MuzzFlash, CheckForReload, WeaponKick,
                         CancelWeaponPull, WeaponAnim),
                        (), ())

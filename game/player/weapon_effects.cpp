@@ -16,6 +16,8 @@ namespace game {
 
 ZS_REGISTER_COMPONENT(WeaponEffects)
 
+void WeaponEffects::Reflect(zs::TypeInfo& t) { AddFieldGroup<WeaponEffects, WeaponEffectsSurfaces>(t); }
+
 namespace {
 
 int EmissionCount(const zs::ParticleSystem& system) { return zs::Mathf::RoundToInt(system.emissionRate); }

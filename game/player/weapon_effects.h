@@ -14,6 +14,7 @@
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflect.h"
+#include "game/common/field_group.h"
 
 namespace game {
 
@@ -74,7 +75,8 @@ class WeaponEffects : public zs::Behaviour, public WeaponEffectsSurfaces {
   void ExplosionEffect(zs::Vector3 position);
   void EmitRotatedParticle(zs::ParticleSystem* partSysToRotate, zs::Vector3 direction);
 
-  BOOST_DESCRIBE_CLASS(WeaponEffects, (WeaponEffectsSurfaces),
+  static void Reflect(zs::TypeInfo& t);
+  BOOST_DESCRIBE_CLASS(WeaponEffects, (),
                        (hitVolumeAmt, impactObj, hitSound, markObjID, rotateParticle, partSys, tracerParticles,
                         explosionObj, numParticlesAlive, PlayerWeaponsComponent, WeaponBehaviorComponent,
                         FPSWalkerComponent, weaponObj, ExplosionEffect),

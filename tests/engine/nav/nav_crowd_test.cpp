@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <vector>
 
 // Counts the program's allocations, so that a test can see a frame make none.
 static std::atomic<long> allocations{0};
@@ -167,6 +168,25 @@ TEST_F(NavCrowdTest, AgentsPassingHeadOnKeepApart) {
   EXPECT_GT(closest, 0.8f) << "two 0.5 m agents brushed closer than 0.8 m";
 }
 
+// Head-on past each other: the more important agent keeps closer to its line.
+TEST_F(NavCrowdTest, PriorityDecidesWhoMakesWay) {
+  NavAgentParams important, unimportant;
+  important.priority = 0;
+  unimportant.priority = 99;
+  const NavAgentId a = AddAgent({-6, 0, 8}, important);
+  const NavAgentId b = AddAgent({6, 0, 8}, unimportant);
+  ASSERT_EQ(crowd.SetTarget(a, {6, 0, 8}), NavPathStatus::Complete);
+  ASSERT_EQ(crowd.SetTarget(b, {-6, 0, 8}), NavPathStatus::Complete);
+  float swerveA = 0, swerveB = 0;
+  EXPECT_TRUE(RunUntil(
+      20, [&] { return !crowd.HasPath(a) && !crowd.HasPath(b); },
+      [&] {
+        swerveA = std::max(swerveA, std::abs(crowd.Position(a).z - 8));
+        swerveB = std::max(swerveB, std::abs(crowd.Position(b).z - 8));
+      }));
+  EXPECT_LT(swerveA, swerveB) << "the important one swerved as much or more";
+}
+
 TEST_F(NavCrowdTest, HandlesOfRemovedAgentsStayDeadWhenTheirSlotIsReused) {
   const NavAgentId old = AddAgent({-5, 0, 0});
   crowd.Remove(old);
@@ -197,13 +217,33 @@ TEST_F(NavCrowdTest, FramesOfMovingAndRetargetingAllocateNothing) {
   EXPECT_EQ(allocations - before, 0);
 }
 
-TEST(NavCrowdCapacity, FullCrowdRefusesMoreAgents) {
+// A full crowd doubles its room: agents keep their handles, places and
+// paths, and still walk; only kMostAgents agents are refused more.
+TEST(NavCrowdCapacity, AFullCrowdGrowsAndItsAgentsWalkOn) {
   auto mesh = Build(FloorWithWall());
   NavCrowd crowd(*mesh, 2, 0.5f);
-  EXPECT_TRUE(crowd.Add({-5, 0, 0}, {}));
-  EXPECT_TRUE(crowd.Add({-5, 0, 2}, {}));
-  EXPECT_FALSE(crowd.Add({-5, 0, 4}, {}));
-  EXPECT_EQ(crowd.AgentCount(), 2);
+  const NavAgentId walker = *crowd.Add({-5, 0, 0}, {});
+  const NavAgentId gone = *crowd.Add({-5, 0, 2}, {});
+  ASSERT_NE(crowd.SetTarget(walker, {5, 0, 0}), NavPathStatus::Invalid);
+  for (int i = 0; i < 10; ++i) crowd.Update(kStep);
+  crowd.Remove(gone);
+  const glm::vec3 before = crowd.Position(walker);
+  std::vector<NavAgentId> added;
+  for (int i = 0; i < 5; ++i) added.push_back(crowd.Add({-8, 0, -6.0f + 2 * static_cast<float>(i)}, {}).value());
+  EXPECT_EQ(crowd.AgentCount(), 6);
+  EXPECT_EQ(crowd.Capacity(), 8);
+  EXPECT_FALSE(crowd.Contains(gone));
+  ASSERT_TRUE(crowd.Contains(walker));
+  EXPECT_LT(glm::distance(crowd.Position(walker), before), 1e-4f) << "kept its place";
+  EXPECT_TRUE(crowd.HasPath(walker)) << "kept its path";
+  EXPECT_GT(glm::length(crowd.Velocity(walker)), 0.5f) << "kept its motion";
+  for (int i = 0; i < 400 && crowd.HasPath(walker); ++i) crowd.Update(kStep);
+  EXPECT_LT(glm::distance(crowd.Position(walker), glm::vec3(5, 0, 0)), 0.3f) << "arrived";
+  for (const NavAgentId a : added) EXPECT_TRUE(crowd.IsOnMesh(a));
+
+  NavCrowd full(*mesh, NavCrowd::kMostAgents, 0.5f);
+  for (int i = 0; i < NavCrowd::kMostAgents; ++i) ASSERT_TRUE(full.Add({-5, 0, 0}, {}));
+  EXPECT_FALSE(full.Add({-5, 0, 0}, {}));
 }
 
 }  // namespace

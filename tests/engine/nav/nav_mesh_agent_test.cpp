@@ -3,6 +3,9 @@
 #include "engine/core/log.h"
 #include "engine/nav/nav_mesh_source.h"
 #include "engine/nav/nav_system.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
+#include "engine/physics/rigidbody.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +266,40 @@ TEST_F(NavMeshAgentTest, AgentKeptAcrossLoadsJoinsEachNewMesh) {
   EXPECT_TRUE(agent.isOnNavMesh());
   EXPECT_FALSE(agent.hasPath()) << "a path on the old mesh does not carry over";
   EXPECT_EQ(nav.crowd()->AgentCount(), 3);
+}
+
+}  // namespace
+}  // namespace zs
+
+namespace zs {
+namespace {
+
+// Physics is made first, as the program makes it: still, navigation moves
+// the agent before physics steps, so its collider is where it is when rays are cast.
+TEST(NavAndPhysics, AZombiesColliderIsWhereItsAgentIsAfterEachStep) {
+  const fs::path folder = fs::path(::testing::TempDir()) / "zs_nav_physics";
+  Log::SetStderr(false);
+  Engine engine;
+  PhysicsSystem physics(engine);
+  NavSystem nav(engine, folder);
+  World::Current().Create("Floor").AddComponent<NavMeshSource>().size = {20, 0.2f, 20};
+  GameObject& zombie = World::Current().Create("Zombie");
+  zombie.AddComponent<Rigidbody>().set_isKinematic(true);
+  CapsuleCollider& body = zombie.AddComponent<CapsuleCollider>();
+  NavMeshAgent& agent = zombie.AddComponent<NavMeshAgent>();
+  nav.BuildMesh(engine.world().roots(), {{"maxAgents", 1}});
+  World::Current().Create("Second").AddComponent<NavMeshAgent>();  // beyond maxAgents: the crowd grows
+  EXPECT_TRUE(GameObject::Find("Second")->GetComponent<NavMeshAgent>()->isOnNavMesh());
+  ASSERT_TRUE(agent.SetDestination({8, 0, 0}));
+  for (int i = 0; i < 20; ++i) {
+    engine.Frame(0.02f);
+    const Vector3 at = zombie.transform().position(), centre = body.bounds().center;
+    EXPECT_NEAR(centre.x, at.x, 1e-4f) << "step " << i;
+    EXPECT_NEAR(centre.z, at.z, 1e-4f) << "step " << i;
+  }
+  EXPECT_GT(zombie.transform().position().x, 0.3f) << "walked";
+  Log::SetStderr(true);
+  fs::remove_all(folder);
 }
 
 }  // namespace

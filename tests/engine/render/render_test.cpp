@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace zs::test {
 namespace {
 
@@ -136,6 +139,35 @@ TEST_F(Materials, UnknownMeshesAndMaterialFilesAreLoggedAndLeftNull) {
   EXPECT_EQ(log.CountErrors(), 2u);
   EXPECT_EQ(roots[0]->GetComponent<Light>()->lightType, LightType::Directional);
   EXPECT_EQ(Instantiate(*roots[0]).GetComponent<Light>()->lightType, LightType::Directional);
+}
+
+}  // namespace
+}  // namespace zs::test
+
+namespace zs::test {
+namespace {
+
+// The drawing list holds exactly the enabled renderers of active objects,
+// whatever order they leave it in.
+TEST(Renderers, TheEnabledListFollowsEnablingDisablingAndRemoval) {
+  Engine engine;
+  auto listed = [](const Renderer& r) {
+    const auto& list = Renderer::enabledRenderers();
+    return std::count(list.begin(), list.end(), &r);
+  };
+  std::vector<Renderer*> r;
+  for (int i = 0; i < 4; ++i) r.push_back(&World::Current().Create("prop").AddComponent<MeshRenderer>());
+  EXPECT_EQ(Renderer::enabledRenderers().size(), 4u);
+  r[1]->set_enabled(false);
+  r[0]->gameObject().SetActive(false);
+  EXPECT_EQ(Renderer::enabledRenderers().size(), 2u);
+  EXPECT_EQ(listed(*r[0]) + listed(*r[1]), 0);
+  EXPECT_EQ(listed(*r[2]) + listed(*r[3]), 2);
+  r[1]->set_enabled(true);
+  r[1]->set_enabled(true);
+  EXPECT_EQ(listed(*r[1]), 1) << "listed once";
+  engine.world().UnloadScene();
+  EXPECT_TRUE(Renderer::enabledRenderers().empty());
 }
 
 }  // namespace

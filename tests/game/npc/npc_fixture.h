@@ -17,6 +17,7 @@
 #include "game/npc/location_damage.h"
 #include "game/npc/npc_attack.h"
 #include "game/npc/npc_registry.h"
+#include "game/player/camera_control.h"
 #include "game/player/fps_player.h"
 #include "game/player/fps_rigid_body_walker.h"
 #include "game/player/player_weapons.h"
@@ -67,10 +68,12 @@ class NpcTest : public ::testing::Test {
     return done() ? zs::Time::time() - start : -1;
   }
 
-  static zs::GameObject& PlayerObject() { return *zs::GameObject::Find("Player"); }
+  static zs::GameObject& PlayerObject() { return *MainCameraControl()->playerObj; }
   static FPSPlayer& Player() { return *PlayerObject().GetComponent<FPSPlayer>(); }
   static FPSRigidBodyWalker& Walker() { return *PlayerObject().GetComponent<FPSRigidBodyWalker>(); }
-  static WeaponBehavior& Gun() { return *zs::GameObject::Find("Player/Main Camera/Weapons/Pistol")->GetComponent<WeaponBehavior>(); }
+  static WeaponBehavior& Gun() {
+    return *MainCameraControl()->weaponObj->GetComponentInChildren<PlayerWeapons>(true)->CurrentWeaponBehaviorComponent;
+  }
   static NPCRegistry& Registry() { return *zs::GameObject::Find("NPC Manager")->GetComponent<NPCRegistry>(); }
 
   const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "zs_npc";

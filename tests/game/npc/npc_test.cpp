@@ -27,6 +27,7 @@ class TargetSearch : public NpcTest {
     return ai;
   }
   void Search(AI& n, float range = 30) {
+    PlayerObject().transform().set_position({0, 0, 0});
     n.target = nullptr;
     n.TargetAIComponent = nullptr;
     Registry().FindClosestTarget(&n.gameObject(), &n, n.Position(), range, n.factionNum);
@@ -201,6 +202,7 @@ TEST_F(NpcTest, TheBlowLandsWindUpAfterTheAttackStartsAndHoldsTwoSeconds) {
 TEST_F(NpcTest, BurstsHaveBurstShotsPlusTheRandomExtras) {
   AI& z = Spawn(0, 10, 0);  // facing away: its own routines leave the attack alone
   NPCAttack& attack = *z.NPCAttackComponent;
+  Player().invulnerable = true;  // the shots hit him: he must not die and end the scene
   z.TargetPlayer();
   z.lastVisibleTargetPosition = PlayerObject().transform().position();
   // burstShots, randomShots, fewest and most shots of a burst.
