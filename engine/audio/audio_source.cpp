@@ -42,6 +42,8 @@ std::vector<AudioSource*>& AudioSource::sounding() {
 // ---- Lifecycle ----
 
 void AudioSource::OnEnable() {
+  // Room for a few overlapping one-shots, so that steps and voices played later allocate nothing.
+  oneShots_.reserve(4);
   if (playOnAwake && clip) Play();
 }
 

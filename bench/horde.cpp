@@ -1,0 +1,340 @@
+// A horde of zombies chasing the player headless with their full behaviour
+// (routines, senses, the registry's target search, crowd, turns, animation,
+// physics), against the raw floor on the same seeded yard: Bullet kinematic
+// capsules, DetourCrowd and as many sight rays, written against the libraries.
+// Both run in one process in alternating rounds. Also: how the per-zombie cost
+// grows with the horde, heap allocations per tick, and the worst tick when a
+// wave of 200 appears at once.
+
+#include "bench/alloc_counter.h"
+#include "bench/ratio_reporter.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_mesh_builder.h"
+#include "engine/nav/nav_mesh_source.h"
+#include "engine/nav/nav_system.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_system.h"
+#include "engine/run/engine.h"
+#include "engine/scene/scene_file.h"
+#include "game/npc/ai.h"
+#include "game/npc/character_damage.h"
+#include "game/npc/npc_registry.h"
+#include "game/player/camera_control.h"
+#include "engine/render/camera.h"
+#include "game/player/fps_player.h"
+#include "game/player/fps_rigid_body_walker.h"
+#include "game/player/player_weapons.h"
+
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using zs::Vector3;
+
+constexpr float kStep = 0.02f;        // s, one 50 Hz tick
+constexpr float kSensePeriod = 0.3f;  // s between two steps of a zombie's routine (one sight ray each)
+const int kHordes[] = {250, 1000, 4000};
+constexpr int kWave = 200;
+
+// A yard whose side grows with the horde, so that a zombie has as many neighbours whatever its size.
+float SideFor(int n) { return std::max(40.0f, std::sqrt(static_cast<float>(n) * 6.0f)); }
+
+// Seeded spots on the yard, away from its centre where the player stands.
+std::vector<Vector3> Spots(int n, float side) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> coord(-side / 2 + 1, side / 2 - 1);
+  std::vector<Vector3> out;
+  while (static_cast<int>(out.size()) < n) {
+    Vector3 p{coord(rng), 0, coord(rng)};
+    if (zs::Vec::Magnitude(p) > 4) out.push_back(p);
+  }
+  return out;
+}
+
+fs::path Cache() { return fs::temp_directory_path() / "zs_bench_horde"; }
+
+// ---- Ours: the game's zombies ----
+
+class Horde {
+ public:
+  explicit Horde(int n) : side_(SideFor(n)) {
+    zs::Random::InitState(11);
+    zs::GameObject& floor = zs::World::Current().Create("Ground");
+    floor.transform().set_position({0, -0.1f, 0});
+    floor.transform().set_localScale({side_, 0.2f, side_});
+    floor.AddComponent<zs::BoxCollider>();
+    floor.AddComponent<zs::NavMeshSource>();
+    zs::World::Current().Create("NPC Manager").AddComponent<game::NPCRegistry>();
+    MakePlayer();
+    nav_.BuildMesh(engine_.world().roots(),
+                   {{"agentRadius", 0.35}, {"agentHeight", 1.8}, {"maxAgents", n + kWave + 16}});
+    bool hunter = false;
+    for (const Vector3& p : Spots(n, side_)) Add(p, hunter = !hunter);
+    // 10 s: everyone has found the player, and the routine frames and sound lists have grown to their need.
+    for (int i = 0; i < 500; ++i) Tick();
+  }
+  ~Horde() {
+    engine_.world().Clear();
+    fs::remove_all(Cache());
+  }
+  void Tick() { engine_.Frame(kStep); }
+  // Zombies made now but asleep, to appear together later.
+  void PrepareWave(int n) {
+    for (const Vector3& p : Spots(n, side_)) {
+      zs::GameObject& z = zs::InstantiateInactive(*zs::Prefabs::Get("zombie_plain"), nullptr);
+      z.transform().set_position(p);
+      wave_.push_back(&z);
+    }
+  }
+  void ReleaseWave() {
+    for (zs::GameObject* z : wave_) z->SetActive(true);
+  }
+  float side() const { return side_; }
+
+ private:
+  // What the zombies read of the player: his body capsule, his vitals, the camera rig that publishes
+  // them. The player's own per-frame work is not the horde's, so his components stay disabled.
+  static void MakePlayer() {
+    zs::GameObject& body = zs::World::Current().Create("Player");
+    body.set_layer(11);
+    body.transform().set_position({0, 1, 0});
+    auto& capsule = body.AddComponent<zs::CapsuleCollider>();
+    auto& walker = body.AddComponent<game::FPSRigidBodyWalker>();
+    walker.capsule = &capsule;
+    walker.set_enabled(false);
+    auto& vitals = body.AddComponent<game::FPSPlayer>();
+    vitals.invulnerable = true;
+    vitals.set_enabled(false);
+    zs::GameObject& camera = zs::World::Current().Create("Main Camera");
+    camera.tag = "MainCamera";
+    camera.AddComponent<zs::Camera>();
+    zs::GameObject& weapons = zs::World::Current().Create("Weapons");
+    weapons.AddComponent<game::PlayerWeapons>().set_enabled(false);
+    auto& rig = camera.AddComponent<game::CameraControl>();
+    rig.playerObj = &body;
+    rig.weaponObj = &weapons;
+    rig.set_enabled(false);
+  }
+
+  // Half the horde hunts the player; the other half stands watch and searches for a target every step.
+  void Add(Vector3 at, bool hunts) {
+    zs::GameObject& z = zs::Instantiate(*zs::Prefabs::Get("zombie_plain"), at, zs::Quat::Euler(0, 180, 0));
+    game::AI& ai = *z.GetComponent<game::AI>();
+    // Crowded round the player, their blows land on each other too: they take the damage but do not
+    // die, so that the measure is of a standing horde (deaths and appearances are events: WaveOf200).
+    z.GetComponent<game::CharacterDamage>()->hitPoints = 1e9f;
+    if (!hunts) return;
+    ai.huntPlayer = true;
+    ai.SpawnNPC();
+  }
+
+  zs::Engine engine_;
+  zs::AudioSystem audio_{engine_};  // the headless game's: sounds end on its clock
+  zs::PhysicsSystem physics_{engine_};
+  zs::NavSystem nav_{engine_, Cache()};
+  float side_;
+  std::vector<zs::GameObject*> wave_;
+};
+
+// ---- The floor: the same yard on the libraries alone ----
+
+class RawHorde {
+ public:
+  explicit RawHorde(int n) {
+    const float side = SideFor(n);
+    zs::NavGeometry geometry;
+    geometry.AddBox({-side / 2, -0.2f, -side / 2}, {side / 2, 0, side / 2}, true);
+    zs::NavMeshBuildSettings settings;
+    settings.agentRadius = 0.35f;
+    settings.agentHeight = 1.8f;
+    const zs::NavBuildResult built = zs::BuildNavMeshData(geometry, settings);
+    mesh_ = dtAllocNavMesh();
+    auto* tile = static_cast<unsigned char*>(dtAlloc(built.data.size(), DT_ALLOC_PERM));
+    std::copy(built.data.begin(), built.data.end(), tile);
+    mesh_->init(tile, static_cast<int>(built.data.size()), DT_TILE_FREE_DATA);
+    query_ = dtAllocNavMeshQuery();
+    query_->init(mesh_, 2048);
+    crowd_ = dtAllocCrowd();
+    crowd_->init(n, 0.35f, mesh_);
+    dtCrowdAgentParams params{};
+    params.radius = 0.35f;
+    params.height = 1.8f;
+    params.maxAcceleration = 60;
+    params.maxSpeed = 4.2f;
+    params.collisionQueryRange = params.radius * 12;
+    params.pathOptimizationRange = params.radius * 30;
+    params.separationWeight = 2;
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    params.obstacleAvoidanceType = 1;
+
+    world_.setGravity({0, -9.81f, 0});
+    floor_.setCollisionShape(&floorShape_);
+    floor_.getWorldTransform().setOrigin({0, -0.1f, 0});
+    world_.addCollisionObject(&floor_);
+    const std::vector<Vector3> spots = Spots(n, side);
+    bodies_.reserve(spots.size());
+    for (const Vector3& p : spots) {
+      crowd_->addAgent(&p.x, &params);
+      btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, &capsule_);
+      auto& body = *bodies_.emplace_back(std::make_unique<btRigidBody>(info));
+      body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      body.setActivationState(DISABLE_DEACTIVATION);
+      body.getWorldTransform().setOrigin({p.x, 0.88f, p.z});
+      world_.addRigidBody(&body);
+    }
+    for (int i = 0; i < 250; ++i) Tick();
+  }
+  ~RawHorde() {
+    for (auto& b : bodies_) world_.removeRigidBody(b.get());
+    world_.removeCollisionObject(&floor_);
+    dtFreeCrowd(crowd_);
+    dtFreeNavMeshQuery(query_);
+    dtFreeNavMesh(mesh_);
+  }
+  void Tick() {
+    const int n = static_cast<int>(bodies_.size());
+    // Every zombie asks for the player's position once per routine step, spread over the ticks.
+    const int period = static_cast<int>(std::lround(kSensePeriod / kStep));
+    for (int i = tick_ % period; i < n; i += period) {
+      const float target[3] = {0, 0, 0}, extents[3] = {1, 2, 1};
+      dtPolyRef ref = 0;
+      float nearest[3];
+      query_->findNearestPoly(target, extents, crowd_->getFilter(0), &ref, nearest);
+      if (ref) crowd_->requestMoveTarget(i, ref, nearest);
+    }
+    crowd_->update(kStep, nullptr);
+    for (int i = 0; i < n; ++i) {
+      const float* p = crowd_->getAgent(i)->npos;
+      bodies_[static_cast<std::size_t>(i)]->getWorldTransform().setOrigin({p[0], p[1] + 0.88f, p[2]});
+    }
+    world_.stepSimulation(kStep, 0);
+    // As many sight rays, all hits, nearest first, from the eye to the player.
+    for (int i = tick_ % period; i < n; i += period) {
+      const float* p = crowd_->getAgent(i)->npos;
+      const btVector3 from(p[0], p[1] + 1.5f, p[2]), to(0, 1.5f, 0);
+      btCollisionWorld::AllHitsRayResultCallback hits(from, to);
+      world_.rayTest(from, to, hits);
+      hits.m_hitFractions.quickSort(std::less<float>());
+      benchmark::DoNotOptimize(hits.m_hitFractions.size());
+    }
+    ++tick_;
+  }
+
+ private:
+  dtNavMesh* mesh_ = nullptr;
+  dtNavMeshQuery* query_ = nullptr;
+  dtCrowd* crowd_ = nullptr;
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_{&config_};
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld world_{&dispatcher_, &broadphase_, &solver_, &config_};
+  btBoxShape floorShape_{btVector3(500, 0.1f, 500)};
+  btCollisionObject floor_;
+  btCapsuleShape capsule_{0.3f, 1.15f};
+  std::vector<std::unique_ptr<btRigidBody>> bodies_;
+  int tick_ = 0;
+};
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Ours and the floor in alternating rounds: the median of (ours ÷ floor) per
+// round, ours' median time per zombie per tick, and ours' allocations per tick.
+void HordeAgainstFloor(benchmark::State& state) {
+  zs::Log::SetStderr(false);
+  const int n = static_cast<int>(state.range(0));
+  Horde ours(n);
+  RawHorde raw(n);
+  constexpr int kRounds = 21, kTicksPerRound = 15;
+  std::vector<double> ratios, perZombie;
+  long long allocations = 0;
+  for (auto _ : state) {
+    for (int round = 0; round < kRounds; ++round) {
+      const auto start = Clock::now();
+      allocations += AllocationsDuring([&] {
+        for (int i = 0; i < kTicksPerRound; ++i) ours.Tick();
+      });
+      const auto middle = Clock::now();
+      for (int i = 0; i < kTicksPerRound; ++i) raw.Tick();
+      const auto end = Clock::now();
+      ratios.push_back(Seconds(middle - start) / Seconds(end - middle));
+      perZombie.push_back(Seconds(middle - start) / (kTicksPerRound * n));
+    }
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::sort(perZombie.begin(), perZombie.end());
+  state.counters["ours_per_floor"] = ratios[ratios.size() / 2];
+  state.counters["us_per_zombie_tick"] = perZombie[perZombie.size() / 2] * 1e6;
+  state.counters["allocs_per_tick"] =
+      static_cast<double>(allocations) / static_cast<double>(state.iterations() * kRounds * kTicksPerRound);
+}
+BENCHMARK(HordeAgainstFloor)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 1,000 zombies chasing; then 200 more, made asleep beforehand, appear in one
+// tick: the worst of that and the next 50 ticks against the median steady tick.
+void WaveOf200(benchmark::State& state) {
+  zs::Log::SetStderr(false);
+  Horde ours(1000);
+  ours.PrepareWave(kWave);
+  std::vector<double> steady;
+  double worst = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 101; ++i) {
+      const auto start = Clock::now();
+      ours.Tick();
+      steady.push_back(Seconds(Clock::now() - start));
+    }
+    const auto start = Clock::now();
+    ours.ReleaseWave();
+    ours.Tick();
+    worst = Seconds(Clock::now() - start);
+    for (int i = 0; i < 50; ++i) {
+      const auto t = Clock::now();
+      ours.Tick();
+      worst = std::max(worst, Seconds(Clock::now() - t));
+    }
+  }
+  std::sort(steady.begin(), steady.end());
+  state.counters["worst_per_steady"] = worst / steady[steady.size() / 2];
+}
+BENCHMARK(WaveOf200)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return RunBenchmarksWithRatios(argc, argv, [](BenchTimes& t) {
+    const std::string run = "HordeAgainstFloor/";
+    Goals::AtMost("horde / raw floor per zombie tick, 1,000 zombies", t.Counter(run + "1000", "ours_per_floor"), 1.25);
+    Goals::AtMost("per-zombie tick at 4,000 / at 250 zombies",
+                  t.Counter(run + "4000", "us_per_zombie_tick") / t.Counter(run + "250", "us_per_zombie_tick"), 1.3);
+    // For reading the growth: the floor's own (its crowd also thickens around the player).
+    const double floorGrowth = (t.Counter(run + "4000", "us_per_zombie_tick") / t.Counter(run + "4000", "ours_per_floor")) /
+                               (t.Counter(run + "250", "us_per_zombie_tick") / t.Counter(run + "250", "ours_per_floor"));
+    std::printf("(the raw floor's per-zombie tick at 4,000 / at 250 zombies: %.2f)\n", floorGrowth);
+    for (int n : kHordes)
+      Goals::AtMost("heap allocations per tick, " + std::to_string(n) + " zombies",
+                    t.Counter(run + std::to_string(n), "allocs_per_tick"), 0);
+    Goals::AtMost("worst tick / steady tick, a wave of 200 appearing", t.Counter("WaveOf200", "worst_per_steady"), 3);
+  });
+}
