@@ -138,8 +138,7 @@ GLOVE = [0.12, 0.11, 0.1, 1]
 
 def model_parts(kind):
     p = make_art.part
-    hands = [p("Glove", "cube", GLOVE, (0.0, -0.09, -0.06), (0.07, 0.08, 0.09), (-18, 0, 0)),
-             p("Sleeve", "cube", [0.25, 0.28, 0.2, 1], (0.04, -0.14, -0.18), (0.1, 0.1, 0.24), (-20, 10, 0))]
+    hands = [p("Glove", "cube", GLOVE, (0.0, -0.08, -0.04), (0.06, 0.07, 0.08), (-18, 0, 0))]
     if kind == "pistol":
         return [p("Slide", "cube", STEEL, (0, 0.02, 0.06), (0.04, 0.05, 0.2)),
                 p("Frame", "cube", DARK, (0, -0.01, 0.05), (0.038, 0.03, 0.17)),
@@ -183,10 +182,11 @@ def gun(slot, index):
     fields = dict(slot["fields"])
     path = f"{HOLDER}/{name}"
     fields.update({"weaponNumber": index, "bulletMask": signed(SHOT_MASK), "noammoSnd": audio("click")})
-    children = []
+    children = [{"name": "Model"}]  # empty hands: nothing to show, but the animations' part exists
     if not slot.get("unarmed"):
         kind = slot["model"]
-        flash = make_art.part("Flash", "quad", [1, 0.85, 0.45, 1], (0, 0, 0), (0.16, 0.16, 0.16),
+        # The quad's face turned back toward the eye.
+        flash = make_art.part("Flash", "quad", [1, 0.85, 0.45, 1], (0, 0, 0), (0.07, 0.07, 0.07), (0, 180, 0),
                               emission=[3, 2, 0.8, 1], shadows=False)
         children = [make_art.group("Model", model_parts(kind)),
                     {"name": "Muzzle", "position": [0, 0.015, MUZZLE_Z[kind]], "children": [
@@ -198,7 +198,7 @@ def gun(slot, index):
                        "reloadLastSnd": audio("reload_last"), "readySnd": audio("weapon_ready"),
                        "muzzleFlash": f"{path}/Muzzle/Flash", "muzzleLightObj": f"{path}/Muzzle/Light",
                        "shotOrigin": f"{path}/Muzzle"})
-    return {"name": name, "layer": PLAYER_LAYER, "active": index == 1, "position": [0.2, -0.2, 0.42],
+    return {"name": name, "layer": PLAYER_LAYER, "active": index == 1, "position": [0.2, -0.2, 0.55],
             "components": [{"type": "WeaponBehavior", "fields": fields},
                            {"type": "Animator", "fields": {"controller": "animations/weapon.json"}}],
             "children": children}
@@ -329,12 +329,13 @@ def combat_hud():
                   "MiddleLeft", ({"type": "HungerText", "fields": {}},) * 2),
         *shadowed("Thirst", lambda off: rect((0, 0), (0, 0), (240, 28), (150 + off[0], 74 + off[1])), "", 22,
                   "MiddleLeft", ({"type": "ThirstText", "fields": {}},) * 2)])
-    ammo = ui("Ammo", rect((1, 0), (1, 0), (320, 100), (-30, 250)), children=[
-        ui("bullet_bsar", rect((1, 0), (1, 0), (230, 60), (0, 40)), image([0, 0, 0, 0.45]), children=[
-            ui("Icon", rect((0, 0.5), (0, 0.5), (16, 44), (14, 0)), image(GOLD, "ui/bullet.png")),
-            ui("t_bullet", rect((1, 0.5), (1, 0.5), (190, 50), (-12, 0)), label("0/0", 32, "MiddleRight", GOLD))]),
-        *shadowed("AmmoText", lambda off: rect((1, 0), (1, 0), (320, 32), (off[0], 4 + off[1])), "", 22, "MiddleRight",
-                  ({"type": "AmmoText", "fields": {}},) * 2)])
+    # Under the level's zombie counter, clear of the touch buttons on the right.
+    ammo = ui("Ammo", rect((0, 1), (0, 1), (320, 100), (20, -100)), children=[
+        ui("bullet_bsar", rect((0, 1), (0, 1), (260, 56), (0, 0)), image([0, 0, 0, 0.45]), children=[
+            ui("Icon", rect((0, 0.5), (0, 0.5), (16, 40), (14, 0)), image(GOLD, "ui/bullet.png")),
+            ui("t_bullet", rect((1, 0.5), (1, 0.5), (210, 50), (-12, 0)), label("0/0", 30, "MiddleRight", GOLD))]),
+        *shadowed("AmmoText", lambda off: rect((0, 1), (0, 1), (320, 30), (4 + off[0], -60 + off[1])), "", 22,
+                  "MiddleLeft", ({"type": "AmmoText", "fields": {}},) * 2)])
     sticks = [
         ui("LookArea", rect((0.5, 0), (0, 0), (0, 0), (0, 0), (1, 1)), image([1, 1, 1, 0], hits=True),
            {"type": "TouchLookArea", "fields": {"sensitivity": 0.08}}),
@@ -347,16 +348,15 @@ def combat_hud():
         touch_button("Reload", "R", "Reload", (1, 0), (-250, 190), 84),
         touch_button("Jump", "JUMP", "Jump", (1, 0), (-90, 250), 100),
         touch_button("Crouch", "CROUCH", "Crouch", (1, 0), (-380, 60), 90),
-        ui("GunChange", rect((1, 1), size=(150, 70), pos=(-30, -260)), image(BUTTON, hits=True),
+        ui("GunChange", rect((1, 1), size=(150, 64), pos=(-30, -310)), image(BUTTON, hits=True),
            {"type": "Button", "fields": {"onClick": [{"target": HOLDER, "type": "PlayerWeapons", "method": "gun_change"}]}},
            children=[ui("Label", stretch(), label("GUN", 26)),
-                     ui("img_plus", rect((0, 0.5), (0, 0.5), (30, 30), (8, 0)), image(GOLD, "ui/plus.png"))]),
-        touch_button("PauseButton", "II", "Pause", (0.5, 1), (-150, -45), 64)]
+                     ui("img_plus", rect((0, 0.5), (0, 0.5), (30, 30), (8, 0)), image(GOLD, "ui/plus.png"))])]
     centre = [
         ui("Crosshair", rect(size=(44, 44)), image([1, 1, 1, 0.9], "ui/crosshair.png")),
         ui("HitMarker", rect(size=(40, 40)), image([1, 1, 1, 0.7], "ui/hitmarker.png"))]
     overlays = [
-        ui("PainFade", stretch(), image([0.75, 0.05, 0.05, 0.45], "ui/vignette.png"), {"type": "PainFade"},
+        ui("PainFade", stretch(), image([0.8, 0.05, 0.05, 0.4]), {"type": "PainFade"},
            active=False),
         ui("LevelFade", stretch(), image([0, 0, 0, 0]), {"type": "LevelLoadFade",
                                                            "fields": {"fadeImage": f"{HUD}/LevelFade"}})]

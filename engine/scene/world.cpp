@@ -1,6 +1,7 @@
 #include "engine/scene/world.h"
 
 #include "engine/core/log.h"
+#include "engine/core/small_sort.h"
 
 #include <algorithm>
 #include <cassert>
@@ -117,9 +118,12 @@ void World::WakeTree(GameObject& root) {
     for (Transform* child : go.transform_->children_) self(self, child->gameObject());
   };
   collect(collect, root);
-  std::stable_sort(list.begin(), list.end(), [](Component* a, Component* b) {
-    return a->type().executionOrder < b->type().executionOrder;
-  });
+  auto earlier = [](Component* a, Component* b) { return a->type().executionOrder < b->type().executionOrder; };
+  // A pooled object woken in play (a bullet mark) is a short list: sorted in place, no allocation.
+  if (list.size() <= 32)
+    StableSortSmall(list.begin(), list.end(), earlier);
+  else
+    std::stable_sort(list.begin(), list.end(), earlier);
   // Callbacks may add components or objects; `list` is ours alone at this depth.
   for (std::size_t i = 0; i < list.size(); ++i) {
     Component& c = *list[i];

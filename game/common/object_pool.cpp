@@ -1,6 +1,7 @@
 #include "game/common/object_pool.h"
 
 #include "engine/core/log.h"
+#include "engine/physics/physics.h"
 
 namespace game {
 
@@ -49,7 +50,19 @@ zs::GameObject* ObjectPool::SpawnPooledObj(int objRegIndex, zs::Vector3 spawnPos
   // Placed before it wakes, so that its OnEnable sees where it is.
   obj->transform().SetPositionAndRotation(spawnPosition, spawnRotation);
   obj->SetActive(true);
+  if (entry->ignorePlayerCollision) IgnorePlayer(*obj);
   return obj;
+}
+
+// Colliders join the world when their object is activated, and an ignore
+// lasts while both stay in it: so each hand-out sets it again.
+void ObjectPool::IgnorePlayer(zs::GameObject& obj) {
+  zs::Collider* capsule = playerCapsule.get();
+  if (!capsule || !capsule->isActiveAndEnabled()) return;
+  colliders_.clear();
+  obj.GetComponentsInChildren(colliders_);
+  for (zs::Collider* c : colliders_)
+    if (c->isActiveAndEnabled()) zs::Physics::IgnoreCollision(*c, *capsule, true);
 }
 
 zs::GameObject* ObjectPool::RecyclePooledObj(int objRegIndex, zs::GameObject* obj) {

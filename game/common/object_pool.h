@@ -5,6 +5,7 @@
 // than an entry holds takes over its oldest copy, wherever it is. Used for
 // bullet marks, shell casings, projectiles and pooled drums.
 
+#include "engine/physics/collider.h"
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflect.h"
@@ -28,6 +29,9 @@ class ObjectPool : public zs::Behaviour {
   // ---- Fields ----
   std::vector<PoolEntry> objRegistry;
   static inline zs::Ref<ObjectPool> instance;  // the pool of the current level, or null
+  // The player's body capsule, set by the player's movement when it starts: the copies of
+  // entries with ignorePlayerCollision never collide with it.
+  static inline zs::Ref<zs::Collider> playerCapsule;
 
   // ---- Lifecycle ----
   // Fills every entry, so that the pool is full before any Start of its scene.
@@ -42,11 +46,13 @@ class ObjectPool : public zs::Behaviour {
   // entry's copies (else logged and left alone). Returns `obj`.
   zs::GameObject* RecyclePooledObj(int objRegIndex, zs::GameObject* obj);
 
-  BOOST_DESCRIBE_CLASS(ObjectPool, (), (objRegistry, instance, SpawnPooledObj, RecyclePooledObj), (), ())
+  BOOST_DESCRIBE_CLASS(ObjectPool, (), (objRegistry, instance, playerCapsule, SpawnPooledObj, RecyclePooledObj), (), ())
 
  private:
   PoolEntry* Entry(int objRegIndex, const char* operation);
   zs::GameObject* MakeCopy(const PoolEntry& entry);  // null without a template
+  void IgnorePlayer(zs::GameObject& obj);
+  std::vector<zs::Collider*> colliders_;  // reused: a hand-out allocates nothing once warm
 };
 
 }  // namespace game

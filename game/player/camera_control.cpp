@@ -28,8 +28,9 @@ void CameraControl::LateUpdate() {
   float dt = zs::Time::deltaTime();
   if (!player || dt <= 0) return;
   auto* walker = player->GetComponent<FPSRigidBodyWalker>();
-  if (walker) camHeight = zs::Mathf::SmoothDamp(camHeight, walker->midPos, heightVelocity_, walker->camDampSpeed,
-                                                zs::Mathf::kInfinity, dt);
+  if (walker)
+    camHeight = zs::Mathf::SmoothDamp(camHeight, walker->midPos, heightVelocity_, walker->camDampSpeed,
+                                      zs::Mathf::kInfinity, dt);
   const zs::Transform& body = player->transform();
   zs::Vector3 eye = body.position() + zs::Vec3::up * camHeight;
   if (walker) eye += body.right() * walker->leanPos;

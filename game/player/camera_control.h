@@ -28,8 +28,8 @@ class CameraControl : public zs::Behaviour {
   void Start() override;
   void LateUpdate() override;
 
-  BOOST_DESCRIBE_CLASS(CameraControl, (), (playerObj, weaponObj, thirdPersonActive, camSmoothSpeed, rotating, camHeight),
-                       (), ())
+  BOOST_DESCRIBE_CLASS(CameraControl, (),
+                       (playerObj, weaponObj, thirdPersonActive, camSmoothSpeed, rotating, camHeight), (), ())
 
  private:
   float heightVelocity_ = 0;

@@ -59,7 +59,8 @@ void WeaponPivot::LateUpdate() { offset = zs::Mathf::MoveTowards(offset, 0, zs::
 void Footsteps::Update() {
   FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
   if (!walker) {
-    if (zs::GameObject* player = MainPlayerObject()) FPSWalkerComponent = walker = player->GetComponent<FPSRigidBodyWalker>();
+    if (zs::GameObject* player = MainPlayerObject())
+      FPSWalkerComponent = walker = player->GetComponent<FPSRigidBodyWalker>();
     if (!walker) return;
   }
   float now = zs::Time::time();

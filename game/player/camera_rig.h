@@ -4,15 +4,14 @@
 // weapon's lowering for a switch, the reload flag), the weapon pivot's jump
 // and landing motions, and the footsteps by surface.
 
-#include "engine/audio/audio_clip.h"
-#include "engine/run/scheduler.h"
-#include "engine/scene/game_object.h"
-
 #include <boost/describe/enum.hpp>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/run/scheduler.h"
+#include "engine/scene/game_object.h"
 
 namespace game {
 
@@ -28,15 +27,15 @@ class Ironsights : public zs::Behaviour {
 
   // ---- Fields ----
   zoomType zoomMode = zoomType::both;
-  float switchMove = 0;     // how far the weapon is lowered for a switch (−0.4, −1.2 vertical)
-  bool reloading = false;   // a reload is under way
+  float switchMove = 0;    // how far the weapon is lowered for a switch (−0.4, −1.2 vertical)
+  bool reloading = false;  // a reload is under way
   float defaultFov = 65;
-  float fovSpeed = 8;       // per second toward the wanted field of view
+  float fovSpeed = 8;  // per second toward the wanted field of view
   float sensitivity = 4;
   zs::Ref<zs::GameObject> gunObj;  // the gun in hand
   zs::Ref<WeaponBehavior> WeaponBehaviorComponent;
   zs::Ref<FPSPlayer> FPSPlayerComponent;
-  zs::Ref<zs::GameObject> weaponPivot;  // the weapon holder, lowered by switchMove and moved to the sights
+  zs::Ref<zs::GameObject> weaponPivot;      // the weapon holder, lowered by switchMove and moved to the sights
   zs::Vector3 aimOffset{-0.15f, 0.08f, 0};  // holder offset that brings the sights to the centre
 
   // ---- Lifecycle ----

@@ -27,7 +27,9 @@ class FadeOutDecals : public zs::Behaviour {
   // ---- Operations ----
   void InitializeDecal();
 
-  BOOST_DESCRIBE_CLASS(FadeOutDecals, (), (markDuration, startTime, tempColor, parentObj, baseScale, baseRotation, InitializeDecal), (), ())
+  BOOST_DESCRIBE_CLASS(FadeOutDecals, (),
+                       (markDuration, startTime, tempColor, parentObj, baseScale, baseRotation, InitializeDecal), (),
+                       ())
 };
 
 }  // namespace game

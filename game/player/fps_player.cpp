@@ -21,12 +21,6 @@ namespace game {
 
 ZS_REGISTER_COMPONENT(FPSPlayer)
 
-void FPSPlayer::Reflect(zs::TypeInfo& t) {
-  AddFieldGroup<FPSPlayer, FPSPlayerVitals>(t);
-  AddFieldGroup<FPSPlayer, FPSPlayerRig>(t);
-  AddFieldGroup<FPSPlayer, FPSPlayerLook>(t);
-}
-
 namespace {
 
 void Play(const zs::Ref<zs::AudioSource>& source, const std::shared_ptr<zs::AudioClip>& clip, float volume = 1) {
@@ -122,19 +116,22 @@ void FPSPlayer::Start() {
 void FPSPlayer::Update() {
   InputControl* input = InputComponent.get();
   FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
-  if (PlayerWeapons* weapons = PlayerWeaponsComponent.get()) WeaponBehaviorComponent = weapons->CurrentWeaponBehaviorComponent;
+  if (PlayerWeapons* weapons = PlayerWeaponsComponent.get())
+    WeaponBehaviorComponent = weapons->CurrentWeaponBehaviorComponent;
 
   // 1. The crosshair turns red and the gun fires by itself on a zombie that has shown itself.
+  // A ray into the open sky also ends it: otherwise the gun would go on firing at nothing.
   if (zs::GameObject* eye = weaponCameraObj.get()) {
     zs::RaycastHit hit;
+    bool onZombie = false;
     if (zs::Physics::Raycast(eye->transform().position(), eye->transform().forward(), hit, zs::Mathf::kInfinity,
                              static_cast<int>(layers::kAll))) {
       zs::Transform* struck = hit.transform();
-      bool onZombie = struck && struck->gameObject().CompareTag(tags::kShownZombie);
-      isFiring = onZombie;
-      if (zs::Image* crosshair = crosshairImage.get(); crosshair && crossHairSprites.size() >= 2)
-        crosshair->sprite = crossHairSprites[onZombie ? 1 : 0];
+      onZombie = struck && struck->gameObject().CompareTag(tags::kShownZombie);
     }
+    isFiring = onZombie;
+    if (zs::Image* crosshair = crosshairImage.get(); crosshair && crossHairSprites.size() >= 2)
+      crosshair->sprite = crossHairSprites[onZombie ? 1 : 0];
   }
 
   // 2. Pause: the level's pause screen when the scene has one, else the time scale alone.
@@ -174,8 +171,8 @@ void FPSPlayer::Update() {
   // 6. Hunger and thirst.
   Vital(usePlayerHunger, hungerPoints, maxHungerPoints, hungerInterval, lastHungerTime, starveInterval, starveDmgAmt,
         lastStarveTime, true);
-  Vital(usePlayerThirst, thirstPoints, maxThirstPoints, thirstInterval, lastThirstTime, thirstDmgInterval,
-        thirstDmgAmt, lastThirstDmgTime, false);
+  Vital(usePlayerThirst, thirstPoints, maxThirstPoints, thirstInterval, lastThirstTime, thirstDmgInterval, thirstDmgAmt,
+        lastThirstDmgTime, false);
 
   // 7. Aiming and the hit marker; 8. the crosshair.
   AimingStep();
@@ -407,29 +404,34 @@ void FPSPlayer::UpdateHitTime() {
   hitMarkerState = false;
 }
 
+namespace {
+
+// Hunger and thirst: the new points, shown rounded in both texts, the first text coloured by need.
+template <class TextT, class Gui>
+void ShowNeed(float points, const zs::Ref<TextT>& text, const zs::Ref<TextT>& shadow, Gui gui) {
+  float shown = zs::Mathf::Round(points);
+  for (TextT* t : {text.get(), shadow.get()})
+    if (t) t->*gui = shown;
+  if (TextT* t = text.get())
+    if (auto* label = t->template GetComponent<zs::Text>())
+      label->color = points <= 65   ? t->textColor
+                     : points <= 85 ? zs::Color{1, 0.92f, 0.016f, 1}
+                                    : zs::Color{1, 0, 0, 1};
+}
+
+}  // namespace
+
 void FPSPlayer::UpdateHunger(float hungerAmt) {
   if (hitPoints < 1) return;
   hungerPoints = zs::Mathf::Clamp(std::min(hungerPoints + hungerAmt, maxHungerPoints), 0.0f, maxHungerPoints);
-  float shown = zs::Mathf::Round(hungerPoints);
-  for (auto* text : {HungerText1.get(), HungerText2.get()})
-    if (text) text->hungerGui = shown;
-  if (HungerText* text = HungerText1.get())
-    if (auto* label = text->GetComponent<zs::Text>())
-      label->color = hungerPoints <= 65 ? text->textColor : hungerPoints <= 85 ? zs::Color{1, 0.92f, 0.016f, 1}
-                                                                             : zs::Color{1, 0, 0, 1};
+  ShowNeed(hungerPoints, HungerText1, HungerText2, &HungerText::hungerGui);
   lastHungerTime = zs::Time::time();
 }
 
 void FPSPlayer::UpdateThirst(float thirstAmt) {
   if (hitPoints < 1) return;
   thirstPoints = zs::Mathf::Clamp(std::min(thirstPoints + thirstAmt, maxThirstPoints), 0.0f, maxThirstPoints);
-  float shown = zs::Mathf::Round(thirstPoints);
-  for (auto* text : {ThirstText1.get(), ThirstText2.get()})
-    if (text) text->thirstGui = shown;
-  if (ThirstText* text = ThirstText1.get())
-    if (auto* label = text->GetComponent<zs::Text>())
-      label->color = thirstPoints <= 65 ? text->textColor : thirstPoints <= 85 ? zs::Color{1, 0.92f, 0.016f, 1}
-                                                                             : zs::Color{1, 0, 0, 1};
+  ShowNeed(thirstPoints, ThirstText1, ThirstText2, &ThirstText::thirstGui);
   lastThirstTime = zs::Time::time();
 }
 

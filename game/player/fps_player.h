@@ -3,16 +3,16 @@
 // healing, hunger and thirst, pain feedback, bullet time, the crosshair and
 // hit marker, pause, and death into the level's loss.
 
+#include <memory>
+#include <vector>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/run/routine.h"
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/reflect.h"
 #include "engine/ui/graphic.h"
-#include "game/common/field_group.h"
-
-#include <memory>
-#include <vector>
 
 namespace game {
 
@@ -74,18 +74,15 @@ struct FPSPlayerVitals {
   bool paused = false;
   float pauseTime = 1;
 };
-BOOST_DESCRIBE_STRUCT(FPSPlayerVitals, (), (removeRigRoot, hitPoints, maximumHitPoints, showHealth, showAmmo,
-                                            showHpUnderZero, invulnerable, regenerateHealth, maxRegenHealth,
-                                            healthRegenDelay, healthRegenRate, timeLastDamaged, usePlayerHunger,
-                                            maxHungerPoints, hungerInterval, hungerPoints, lastHungerTime,
-                                            lastStarveTime, starveInterval, starveDmgAmt, usePlayerThirst,
-                                            maxThirstPoints, thirstInterval, thirstPoints, lastThirstTime,
-                                            lastThirstDmgTime, thirstDmgInterval, thirstDmgAmt, allowBulletTime,
-                                            gotHitTimer, PainColor, painFadeColor, painScreenKickAmt, bulletTimeSpeed,
-                                            sloMoMoveSpeed, bulletTimeActive, initialFixedTime, restarting,
-                                            blockState, blockAngle, hitTime, hitMarkerState, isFiring, zoomed,
-                                            rayMask, reachDistance, zoomDelay, useReleaseTime, pauseHidesCursor,
-                                            paused, pauseTime))
+BOOST_DESCRIBE_STRUCT(FPSPlayerVitals, (),
+                      (removeRigRoot, hitPoints, maximumHitPoints, showHealth, showAmmo, showHpUnderZero, invulnerable,
+                       regenerateHealth, maxRegenHealth, healthRegenDelay, healthRegenRate, timeLastDamaged,
+                       usePlayerHunger, maxHungerPoints, hungerInterval, hungerPoints, lastHungerTime, lastStarveTime,
+                       starveInterval, starveDmgAmt, usePlayerThirst, maxThirstPoints, thirstInterval, thirstPoints,
+                       lastThirstTime, lastThirstDmgTime, thirstDmgInterval, thirstDmgAmt, allowBulletTime, gotHitTimer,
+                       PainColor, painFadeColor, painScreenKickAmt, bulletTimeSpeed, sloMoMoveSpeed, bulletTimeActive,
+                       initialFixedTime, restarting, blockState, blockAngle, hitTime, hitMarkerState, isFiring, zoomed,
+                       rayMask, reachDistance, zoomDelay, useReleaseTime, pauseHidesCursor, paused, pauseTime))
 
 struct FPSPlayerRig {
   // ---- References (taken when it starts) ----
@@ -118,15 +115,14 @@ struct FPSPlayerRig {
   zs::Ref<zs::Image> crosshairImage, hitmarkerImage;
   zs::Ref<zs::GameObject> pauseUiObj;  // the level's screen with pause and resume, when it has one
 };
-BOOST_DESCRIBE_STRUCT(FPSPlayerRig, (), (InputComponent, FPSWalkerComponent, PlayerWeaponsComponent,
-                                         WeaponBehaviorComponent, WeaponEffectsComponent, CameraControlComponent,
-                                         MouseLookComponent, IronsightsComponent, WeaponPivotComponent,
-                                         NPCRegistryComponent, weaponCameraObj, painFadeObj, PainFadeComponent,
-                                         levelLoadFadeObj, LevelLoadFadeComponent, hudCanvas, healthUiObj,
-                                         healthUiObjShadow, HealthText1, HealthText2, hungerUiObj, hungerUiObjShadow,
-                                         HungerText1, HungerText2, thirstUiObj, thirstUiObjShadow, ThirstText1,
-                                         ThirstText2, ammoUiObj, ammoUiObjShadow, helpTextObjs, waveUiObjs, otherfx,
-                                         hitmarkfx, crosshairImage, hitmarkerImage, pauseUiObj))
+BOOST_DESCRIBE_STRUCT(FPSPlayerRig, (),
+                      (InputComponent, FPSWalkerComponent, PlayerWeaponsComponent, WeaponBehaviorComponent,
+                       WeaponEffectsComponent, CameraControlComponent, MouseLookComponent, IronsightsComponent,
+                       WeaponPivotComponent, NPCRegistryComponent, weaponCameraObj, painFadeObj, PainFadeComponent,
+                       levelLoadFadeObj, LevelLoadFadeComponent, hudCanvas, healthUiObj, healthUiObjShadow, HealthText1,
+                       HealthText2, hungerUiObj, hungerUiObjShadow, HungerText1, HungerText2, thirstUiObj,
+                       thirstUiObjShadow, ThirstText1, ThirstText2, ammoUiObj, ammoUiObjShadow, helpTextObjs,
+                       waveUiObjs, otherfx, hitmarkfx, crosshairImage, hitmarkerImage, pauseUiObj))
 
 struct FPSPlayerLook {
   // ---- Clips, sprites, colours ----
@@ -141,11 +137,11 @@ struct FPSPlayerLook {
   bool showHelpText = false;
   bool crosshairEnabled = true;
 };
-BOOST_DESCRIBE_STRUCT(FPSPlayerLook, (), (painLittle, painBig, painDrown, gasp, catchBreath, die, dieDrown, jumpfx,
-                                          enterBulletTimeFx, exitBulletTimeFx, hitMarker, crossHairSprites,
-                                          aimingReticle, hitmarkerReticle, pickupReticle, swapReticle,
-                                          noPickupReticle, reticleColor, pickupReticleColor, hitmarkerColor,
-                                          aimOnZombieColor, showHelpText, crosshairEnabled))
+BOOST_DESCRIBE_STRUCT(FPSPlayerLook, (),
+                      (painLittle, painBig, painDrown, gasp, catchBreath, die, dieDrown, jumpfx, enterBulletTimeFx,
+                       exitBulletTimeFx, hitMarker, crossHairSprites, aimingReticle, hitmarkerReticle, pickupReticle,
+                       swapReticle, noPickupReticle, reticleColor, pickupReticleColor, hitmarkerColor, aimOnZombieColor,
+                       showHelpText, crosshairEnabled))
 
 class FPSPlayer : public zs::Behaviour, public FPSPlayerVitals, public FPSPlayerRig, public FPSPlayerLook {
   ZS_COMPONENT(FPSPlayer)
@@ -169,8 +165,7 @@ class FPSPlayer : public zs::Behaviour, public FPSPlayerVitals, public FPSPlayer
   void UpdateReticle(bool reticleType);
   void UpdateHitmarker();
 
-  static void Reflect(zs::TypeInfo& t);
-  BOOST_DESCRIBE_CLASS(FPSPlayer, (),
+  BOOST_DESCRIBE_CLASS(FPSPlayer, (FPSPlayerVitals, FPSPlayerRig, FPSPlayerLook),
                        (ApplyDamage, HealPlayer, Die, RestartMap, ActivateBulletTime, UpdateHitTime, UpdateHunger,
                         UpdateThirst, UpdateReticle, UpdateHitmarker),
                        (), ())
@@ -181,8 +176,8 @@ class FPSPlayer : public zs::Behaviour, public FPSPlayerVitals, public FPSPlayer
   void BulletTimeStep();
   void AimingStep();
   void CrosshairStep();
-  void Vital(bool use, float& points, float maxPoints, float interval, float& lastTime, float dmgInterval,
-             float dmgAmt, float& lastDmgTime, bool hunger);
+  void Vital(bool use, float& points, float maxPoints, float interval, float& lastTime, float dmgInterval, float dmgAmt,
+             float& lastDmgTime, bool hunger);
   bool bullettimefxstate_ = true;  // the exit sound has been played
   bool enterfxstate_ = false;
   bool deadHandled_ = false;

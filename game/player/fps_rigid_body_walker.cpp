@@ -1,8 +1,11 @@
 #include "game/player/fps_rigid_body_walker.h"
 
+#include <cmath>
+
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
 #include "game/common/layers.h"
+#include "game/common/object_pool.h"
 #include "game/common/play_audio_at_pos.h"
 #include "game/player/camera_control.h"
 #include "game/player/camera_rig.h"
@@ -12,20 +15,9 @@
 #include "game/player/smooth_mouse_look.h"
 #include "game/player/weapon_behavior.h"
 
-#include <cmath>
-
 namespace game {
 
 ZS_REGISTER_COMPONENT(FPSRigidBodyWalker)
-
-void FPSRigidBodyWalker::Reflect(zs::TypeInfo& t) {
-  AddFieldGroup<FPSRigidBodyWalker, FPSRigidBodyWalkerTuning>(t);
-  AddFieldGroup<FPSRigidBodyWalker, FPSRigidBodyWalkerStancesAndLimits>(t);
-  AddFieldGroup<FPSRigidBodyWalker, FPSRigidBodyWalkerEditorReferences>(t);
-  AddFieldGroup<FPSRigidBodyWalker, FPSRigidBodyWalkerState>(t);
-  AddFieldGroup<FPSRigidBodyWalker, FPSRigidBodyWalkerStanceState>(t);
-  AddFieldGroup<FPSRigidBodyWalker, FPSRigidBodyWalkerReferences>(t);
-}
 
 namespace {
 
@@ -35,6 +27,17 @@ float Sign(float v) { return v > 0 ? 1.0f : v < 0 ? -1.0f : 0.0f; }
 float Approach(float value, float target, float rate, float dt, float band = 0) {
   if (std::fabs(value - target) <= band) return value;
   return zs::Mathf::MoveTowards(value, target, rate * dt);
+}
+
+// Shape setters rebuild the body in the physics world: only a real change is passed on.
+void SetHeight(zs::CapsuleCollider& c, float height) {
+  if (c.height() != height) c.set_height(height);
+}
+void SetCenter(zs::PrimitiveCollider& c, zs::Vector3 center) {
+  if (c.center() != center) c.set_center(center);
+}
+void SetEnabled(zs::Component& c, bool enabled) {
+  if (c.enabled() != enabled) c.set_enabled(enabled);
 }
 
 WeaponBehavior* CurrentWeapon(const FPSPlayer* player) {
@@ -90,6 +93,7 @@ void FPSRigidBodyWalker::Start() {
   InputComponent = GetComponent<InputControl>();
   body = GetComponent<zs::Rigidbody>();
   capsule = GetComponent<zs::CapsuleCollider>();
+  ObjectPool::playerCapsule = capsule.get();
   headCol = GetComponent<zs::SphereCollider>();
   if (zs::GameObject* lean = leanObj.get()) leanCol = lean->GetComponent<zs::CapsuleCollider>();
   if (zs::Rigidbody* b = body.get()) {
@@ -147,6 +151,7 @@ void FPSRigidBodyWalker::Update() {
       m.staticFriction = m.dynamicFriction = moving ? 0.01f : 1.0f;
     }
   wasMoving_ = moving;
+  SprintRequest();
   Jumping();
 }
 
@@ -277,7 +282,8 @@ void FPSRigidBodyWalker::FixedUpdate() {
   inputYSmoothed = zs::Mathf::Lerp(inputYSmoothed, inputY, dt * yRate_);
 
   // 3. The weapon is lowered while climbing, holding breath or holding an object.
-  bool hide = (holdingBreath && lowerGunForSwim) || (climbing && lowerGunForClimb) || (holdingObject && lowerGunForHold);
+  bool hide =
+      (holdingBreath && lowerGunForSwim) || (climbing && lowerGunForClimb) || (holdingObject && lowerGunForHold);
   if (hide && !hideState_) {
     if (player && player->PlayerWeaponsComponent) {
       player->PlayerWeaponsComponent->pullGrenadeState = false;
@@ -434,12 +440,12 @@ void FPSRigidBodyWalker::Landing() {
   falling = false;
 }
 
-void FPSRigidBodyWalker::Sprinting(float dt) {
+// 8. Sprint requests, read per frame: a press or release lasts one frame,
+// which a physics step may not see.
+void FPSRigidBodyWalker::SprintRequest() {
   InputControl* input = InputComponent.get();
-  FPSPlayer* player = FPSPlayerComponent.get();
-  WeaponBehavior* weapon = CurrentWeapon(player);
+  WeaponBehavior* weapon = CurrentWeapon(FPSPlayerComponent.get());
   float now = zs::Time::time();
-  // 8. Requests.
   if (allowSprinting) {
     bool noMove = inputY == 0 && (forwardSprintOnly || inputX == 0);
     if (noMove) {
@@ -454,6 +460,17 @@ void FPSRigidBodyWalker::Sprinting(float dt) {
     }
   }
   sprintHeld_ = input->sprintHold;
+  if (sprintActive && input->reloadPress && !sprintReload && weapon && weapon->CheckForReload()) {
+    sprintActive = false;
+    cancelSprint = true;
+  }
+}
+
+void FPSRigidBodyWalker::Sprinting(float dt) {
+  InputControl* input = InputComponent.get();
+  FPSPlayer* player = FPSPlayerComponent.get();
+  WeaponBehavior* weapon = CurrentWeapon(player);
+  float now = zs::Time::time();
   // 9. Refusals.
   bool aiming = player && player->zoomed;
   bool refuse = (sprintActive && input->fireHold) || (sprintActive && input->zoomHold && weapon && weapon->canZoom) ||
@@ -465,10 +482,6 @@ void FPSRigidBodyWalker::Sprinting(float dt) {
     sprintActive = false;
     cancelSprint = true;
   } else if (refuse && (input->fireHold || (input->zoomHold && weapon && weapon->canZoom))) {
-    cancelSprint = true;
-  }
-  if (sprintActive && input->reloadPress && !sprintReload && weapon && weapon->CheckForReload()) {
-    sprintActive = false;
     cancelSprint = true;
   }
   // 10. Stamina out.
@@ -508,12 +521,10 @@ void FPSRigidBodyWalker::Sprinting(float dt) {
   else
     speed = Approach(speed, swimming ? swimSpeed : walkSpeed * moveSpeedMult, 16, dt, 0.1f);
   // 13. Speed factors.
-  float camAbove = CameraControlComponent ? CameraControlComponent->camHeight : midPos;
+  bool low = midPos < standingCamHeight;
   zoomSpeedAmt = zs::Mathf::MoveTowards(zoomSpeedAmt, zoomSpeed ? zoomSpeedPercentage : 1.0f, dt);
-  crouchSpeedAmt = zs::Mathf::MoveTowards(
-      crouchSpeedAmt, crouched || (camAbove < standingCamHeight - 0.01f && !prone) ? crouchSpeedPercentage : 1.0f, dt);
-  proneSpeedAmt = zs::Mathf::MoveTowards(proneSpeedAmt, prone ? proneSpeedPercentage : 1.0f, dt);
-  if (prone) crouchSpeedAmt = zs::Mathf::MoveTowards(crouchSpeedAmt, crouchSpeedPercentage, dt);
+  crouchSpeedAmt = zs::Mathf::MoveTowards(crouchSpeedAmt, crouched || low ? crouchSpeedPercentage : 1.0f, dt);
+  proneSpeedAmt = zs::Mathf::MoveTowards(proneSpeedAmt, prone && low ? proneSpeedPercentage : 1.0f, dt);
   speedAmtY = zs::Mathf::MoveTowards(speedAmtY, inputY < 0 ? backwardSpeedPercentage : 1.0f, dt);
   speedAmtX = zs::Mathf::MoveTowards(speedAmtX, inputX != 0 && inputY == 0 ? strafeSpeedPercentage : 1.0f, dt);
 }
@@ -527,13 +538,13 @@ void FPSRigidBodyWalker::Posture(float dt) {
   bool dead = player && player->hitPoints < 1;
   if (prone || dead) {
     midPos = proneCamHeight;
-    c->set_height(crouchingCapsuleHeight / 1.15f);
+    SetHeight(*c, crouchingCapsuleHeight / 1.15f);
   } else if (crouched) {
     midPos = crouchingCamHeight;
-    c->set_height(std::max(crouchingCapsuleHeight, c->height() - 4 * factor * dt));
+    SetHeight(*c, std::max(crouchingCapsuleHeight, c->height() - 4 * factor * dt));
   } else {
     midPos = standingCamHeight;
-    c->set_height(std::min(standingCapsuleheight, c->height() + 3.6f * factor * dt));
+    SetHeight(*c, std::min(standingCapsuleheight, c->height() + 3.6f * factor * dt));
   }
 }
 
@@ -542,7 +553,7 @@ void FPSRigidBodyWalker::Leaning(float dt) {
   FPSPlayer* player = FPSPlayerComponent.get();
   zs::Collider* lean = leanCol.get();
   if (!allowLeaning || leanDistance <= 0) {
-    if (lean) lean->set_enabled(false);
+    if (lean) SetEnabled(*lean, false);
     leanAmt = 0;
   } else {
     bool alive = !player || player->hitPoints >= 1;
@@ -560,14 +571,14 @@ void FPSRigidBodyWalker::Leaning(float dt) {
     }
     leanAmt = target;
     if (lean) {
-      lean->set_enabled(std::fabs(leanAmt) > 0.1f);
+      SetEnabled(*lean, std::fabs(leanAmt) > 0.1f);
       if (auto* col = dynamic_cast<zs::CapsuleCollider*>(lean)) {
-        col->set_height(crouched ? 0.75f : 1.5f);
-        col->set_center({leanAmt, 0.3f, 0});
+        SetHeight(*col, crouched ? 0.75f : 1.5f);
+        SetCenter(*col, {leanAmt, 0.3f, 0});
       }
     }
   }
-  if (zs::SphereCollider* head = headCol.get()) head->set_center({leanAmt, head->center().y, 0});
+  if (zs::SphereCollider* head = headCol.get()) SetCenter(*head, {leanAmt, head->center().y, 0});
   leanPos = zs::Mathf::SmoothDamp(leanPos, leanAmt, leanVel_, 0.1f, zs::Mathf::kInfinity, dt);
 }
 
@@ -586,10 +597,14 @@ void FPSRigidBodyWalker::Ground() {
       if (steps) {
         const std::shared_ptr<zs::AudioClip>* clip = &steps->dirtLand;
         if (!climbing) {
-          if (tag == tags::kWater) clip = &steps->waterLand;
-          else if (tag == tags::kWood) clip = &steps->woodLand;
-          else if (tag == tags::kMetal) clip = &steps->metalLand;
-          else if (tag == tags::kStone) clip = &steps->stoneLand;
+          if (tag == tags::kWater)
+            clip = &steps->waterLand;
+          else if (tag == tags::kWood)
+            clip = &steps->woodLand;
+          else if (tag == tags::kMetal)
+            clip = &steps->metalLand;
+          else if (tag == tags::kStone)
+            clip = &steps->stoneLand;
         }
         if (*clip) landfx = *clip;
       }
@@ -615,8 +630,10 @@ void FPSRigidBodyWalker::Slope(zs::Vector3 direction) {
     if (Footsteps* steps = FootstepsComponent.get()) steps->materialType = struck->gameObject().tag;
   float below = hit_.point.y;
   if (zs::Vec::Angle(hit_.normal, zs::Vec3::up) > static_cast<float>(slopeLimit) && !inWater) {
-    zs::Vector3 ahead = glm::length(direction) > 0.01f ? glm::normalize(direction) * capsuleCheckRadius : zs::Vector3{0.0f};
-    if (zs::Physics::Raycast(pos + ahead, zs::Vec3::down, hit_, rayCastHeight, mask, zs::QueryTriggerInteraction::Ignore))
+    zs::Vector3 ahead =
+        glm::length(direction) > 0.01f ? glm::normalize(direction) * capsuleCheckRadius : zs::Vector3{0.0f};
+    if (zs::Physics::Raycast(pos + ahead, zs::Vec3::down, hit_, rayCastHeight, mask,
+                             zs::QueryTriggerInteraction::Ignore))
       rayTooSteep = hit_.point.y >= below;
     else
       rayTooSteep = false;
@@ -635,8 +652,8 @@ void FPSRigidBodyWalker::Velocity(float /*dt*/) {
   if ((grounded || climbing || swimming || now < airTime + 0.45f) && health > 1 && !restarting) {
     limitStrafeSpeed = std::fabs(inputX) > 0.5f && std::fabs(inputY) > 0.5f ? diagonalStrafeAmt : 1.0f;
     zs::Vector3 local{inputXSmoothed * limitStrafeSpeed, 0, inputYSmoothed * limitStrafeSpeed};
-    zs::Vector3 moveDirection = transform().TransformDirection(local) * speed * speedAmtX * speedAmtY *
-                                crouchSpeedAmt * proneSpeedAmt * zoomSpeedAmt;
+    zs::Vector3 moveDirection = transform().TransformDirection(local) * speed * speedAmtX * speedAmtY * crouchSpeedAmt *
+                                proneSpeedAmt * zoomSpeedAmt;
     if (!(capsuleTooSteep && rayTooSteep) || climbing || swimming) {
       zs::Vector3 change = moveDirection - b->velocity();
       float limit = static_cast<float>(maxVelocityChange);
@@ -697,7 +714,8 @@ void FPSRigidBodyWalker::OnCollisionExit(zs::Collision& /*collision*/) {
 
 void FPSRigidBodyWalker::CalculateFallingDamage(float fallDistance) {
   if (fallDamageMultiplier <= 0) return;
-  if (FPSPlayer* player = FPSPlayerComponent.get()) player->ApplyDamage(fallDistance * fallDamageMultiplier, nullptr, false);
+  if (FPSPlayer* player = FPSPlayerComponent.get())
+    player->ApplyDamage(fallDistance * fallDamageMultiplier, nullptr, false);
 }
 
 }  // namespace game

@@ -6,17 +6,16 @@
 // climbing state of edge-climb zones. Stance and jump run per frame; all
 // that touches the body's velocity runs in the physics step.
 
+#include <boost/describe/enum.hpp>
+#include <memory>
+
 #include "engine/audio/audio_clip.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
-#include "game/common/field_group.h"
-
-#include <boost/describe/enum.hpp>
-
-#include <memory>
+#include "engine/scene/reflect.h"
 
 namespace game {
 
@@ -51,14 +50,12 @@ struct FPSRigidBodyWalkerTuning {
   bool sprintReload = false;
   bool jumpCancelsSprint = false;
 };
-BOOST_DESCRIBE_STRUCT(FPSRigidBodyWalkerTuning, (), (walkSpeed, sprintSpeed, swimSpeed, jumpSpeed, climbSpeed,
-                                                     moveSpeedMult, InputLerpSpeed, diagonalStrafeAmt,
-                                                     backwardSpeedPercentage, crouchSpeedPercentage,
-                                                     proneSpeedPercentage, strafeSpeedPercentage, zoomSpeedPercentage,
-                                                     zoomSpeed, allowSprinting, sprintMode, sprintDelay,
-                                                     limitedSprint, staminaForSprint, sprintRegenWait,
-                                                     sprintRegenTime, catchBreathSound, forwardSprintOnly,
-                                                     sprintReload, jumpCancelsSprint))
+BOOST_DESCRIBE_STRUCT(FPSRigidBodyWalkerTuning, (),
+                      (walkSpeed, sprintSpeed, swimSpeed, jumpSpeed, climbSpeed, moveSpeedMult, InputLerpSpeed,
+                       diagonalStrafeAmt, backwardSpeedPercentage, crouchSpeedPercentage, proneSpeedPercentage,
+                       strafeSpeedPercentage, zoomSpeedPercentage, zoomSpeed, allowSprinting, sprintMode, sprintDelay,
+                       limitedSprint, staminaForSprint, sprintRegenWait, sprintRegenTime, catchBreathSound,
+                       forwardSprintOnly, sprintReload, jumpCancelsSprint))
 
 // Stances and limits.
 struct FPSRigidBodyWalkerStancesAndLimits {
@@ -81,26 +78,22 @@ struct FPSRigidBodyWalkerStancesAndLimits {
   int maxVelocityChange = 5;
   zs::LayerMask clipMask{-1};
 };
-BOOST_DESCRIBE_STRUCT(FPSRigidBodyWalkerStancesAndLimits, (), (allowProne, allowJumping, allowCrouch, allowLeaning,
-                                                               leanDistance, standLeanAmt, crouchLeanAmt,
-                                                               lowerGunForClimb, lowerGunForSwim, lowerGunForHold,
-                                                               holdBreathDuration, drownDamage, slopeLimit,
-                                                               maxStepHeight, stepDelay, lowerMoveFriction,
-                                                               verticalSpeedLimit, canWaterJump, fallDamageThreshold,
-                                                               fallDamageMultiplier, crouchDelay, proneDelay,
-                                                               antiBunnyHopFactor, standingCamHeight,
-                                                               crouchingCamHeight, proneCamHeight,
-                                                               standingCapsuleheight, crouchingCapsuleHeight,
-                                                               capsuleCastHeight, capsuleCastDist, rayCastHeight,
-                                                               capsuleCheckRadius, maxVelocityChange, clipMask))
+BOOST_DESCRIBE_STRUCT(FPSRigidBodyWalkerStancesAndLimits, (),
+                      (allowProne, allowJumping, allowCrouch, allowLeaning, leanDistance, standLeanAmt, crouchLeanAmt,
+                       lowerGunForClimb, lowerGunForSwim, lowerGunForHold, holdBreathDuration, drownDamage, slopeLimit,
+                       maxStepHeight, stepDelay, lowerMoveFriction, verticalSpeedLimit, canWaterJump,
+                       fallDamageThreshold, fallDamageMultiplier, crouchDelay, proneDelay, antiBunnyHopFactor,
+                       standingCamHeight, crouchingCamHeight, proneCamHeight, standingCapsuleheight,
+                       crouchingCapsuleHeight, capsuleCastHeight, capsuleCastDist, rayCastHeight, capsuleCheckRadius,
+                       maxVelocityChange, clipMask))
 
 // Editor references.
 struct FPSRigidBodyWalkerEditorReferences {
   zs::Ref<zs::GameObject> mainObj, weaponObj, CameraObj, PlayerCharacterObj;
   zs::Ref<zs::GameObject> leanObj;  // carries the lean collider
 };
-BOOST_DESCRIBE_STRUCT(FPSRigidBodyWalkerEditorReferences, (), (mainObj, weaponObj, CameraObj, PlayerCharacterObj,
-                                                               leanObj))
+BOOST_DESCRIBE_STRUCT(FPSRigidBodyWalkerEditorReferences, (),
+                      (mainObj, weaponObj, CameraObj, PlayerCharacterObj, leanObj))
 
 // State (read by others).
 struct FPSRigidBodyWalkerState {
@@ -115,10 +108,10 @@ struct FPSRigidBodyWalkerState {
   float staminaForSprintAmt = 5;
   bool staminaDepleted = false;
 };
-BOOST_DESCRIBE_STRUCT(FPSRigidBodyWalkerState, (), (inputX, inputY, inputXSmoothed, inputYSmoothed, moving, grounded,
-                                                    jumping, falling, fallStartLevel, fallingDistance, airTime,
-                                                    landStartTime, sprintActive, canRun, cancelSprint,
-                                                    staminaForSprintAmt, staminaDepleted))
+BOOST_DESCRIBE_STRUCT(FPSRigidBodyWalkerState, (),
+                      (inputX, inputY, inputXSmoothed, inputYSmoothed, moving, grounded, jumping, falling,
+                       fallStartLevel, fallingDistance, airTime, landStartTime, sprintActive, canRun, cancelSprint,
+                       staminaForSprintAmt, staminaDepleted))
 
 // Stance state (read by others).
 struct FPSRigidBodyWalkerStanceState {
@@ -143,14 +136,12 @@ struct FPSRigidBodyWalkerStanceState {
   float lastCrouchTime = -16, lastProneTime = -16;
   bool holdingObject = false;
 };
-BOOST_DESCRIBE_STRUCT(FPSRigidBodyWalkerStanceState, (), (crouched, prone, crouchRisen, proneRisen, proneMove, midPos,
-                                                          camDampSpeed, hideWeapon, climbing, noClimbingSfx, inWater,
-                                                          swimming, belowWater, holdingBreath, drowning, rayTooSteep,
-                                                          capsuleTooSteep, speed, speedAmtX, speedAmtY,
-                                                          crouchSpeedAmt, proneSpeedAmt, zoomSpeedAmt,
-                                                          limitStrafeSpeed, playerHeightMod, landfx, jumpBtn, leanAmt,
-                                                          leanPos, dropTime, lastStepTime, sprintStopTime, jumpTimer,
-                                                          lastCrouchTime, lastProneTime, holdingObject))
+BOOST_DESCRIBE_STRUCT(FPSRigidBodyWalkerStanceState, (),
+                      (crouched, prone, crouchRisen, proneRisen, proneMove, midPos, camDampSpeed, hideWeapon, climbing,
+                       noClimbingSfx, inWater, swimming, belowWater, holdingBreath, drowning, rayTooSteep,
+                       capsuleTooSteep, speed, speedAmtX, speedAmtY, crouchSpeedAmt, proneSpeedAmt, zoomSpeedAmt,
+                       limitStrafeSpeed, playerHeightMod, landfx, jumpBtn, leanAmt, leanPos, dropTime, lastStepTime,
+                       sprintStopTime, jumpTimer, lastCrouchTime, lastProneTime, holdingObject))
 
 // References (taken when the player starts).
 struct FPSRigidBodyWalkerReferences {
@@ -164,11 +155,17 @@ struct FPSRigidBodyWalkerReferences {
   zs::Ref<CameraControl> CameraControlComponent;
   zs::Ref<Footsteps> FootstepsComponent;
 };
-BOOST_DESCRIBE_STRUCT(FPSRigidBodyWalkerReferences, (), (capsule, leanCol, headCol, body, FPSPlayerComponent,
-                                                         InputComponent, MouseLookComponent, CameraControlComponent,
-                                                         FootstepsComponent))
+BOOST_DESCRIBE_STRUCT(FPSRigidBodyWalkerReferences, (),
+                      (capsule, leanCol, headCol, body, FPSPlayerComponent, InputComponent, MouseLookComponent,
+                       CameraControlComponent, FootstepsComponent))
 
-class FPSRigidBodyWalker : public zs::Behaviour, public FPSRigidBodyWalkerTuning, public FPSRigidBodyWalkerStancesAndLimits, public FPSRigidBodyWalkerEditorReferences, public FPSRigidBodyWalkerState, public FPSRigidBodyWalkerStanceState, public FPSRigidBodyWalkerReferences {
+class FPSRigidBodyWalker : public zs::Behaviour,
+                           public FPSRigidBodyWalkerTuning,
+                           public FPSRigidBodyWalkerStancesAndLimits,
+                           public FPSRigidBodyWalkerEditorReferences,
+                           public FPSRigidBodyWalkerState,
+                           public FPSRigidBodyWalkerStanceState,
+                           public FPSRigidBodyWalkerReferences {
   ZS_COMPONENT(FPSRigidBodyWalker)
 
   // ---- Lifecycle ----
@@ -182,8 +179,11 @@ class FPSRigidBodyWalker : public zs::Behaviour, public FPSRigidBodyWalkerTuning
   // Fall damage: fallDistance × fallDamageMultiplier hit points, when the multiplier is positive.
   void CalculateFallingDamage(float fallDistance);
 
-  static void Reflect(zs::TypeInfo& t);
-  BOOST_DESCRIBE_CLASS(FPSRigidBodyWalker, (), (CalculateFallingDamage), (), ())
+  BOOST_DESCRIBE_CLASS(FPSRigidBodyWalker,
+                       (FPSRigidBodyWalkerTuning, FPSRigidBodyWalkerStancesAndLimits,
+                        FPSRigidBodyWalkerEditorReferences, FPSRigidBodyWalkerState, FPSRigidBodyWalkerStanceState,
+                        FPSRigidBodyWalkerReferences),
+                       (CalculateFallingDamage), (), ())
 
  private:
   bool HeadRoom(float capsuleHeight) const;
@@ -193,6 +193,7 @@ class FPSRigidBodyWalker : public zs::Behaviour, public FPSRigidBodyWalkerTuning
   void ShapeInput(float dt);
   void StepUp(zs::Vector3 checkDirection);
   void Landing();
+  void SprintRequest();
   void Sprinting(float dt);
   void Posture(float dt);
   void Leaning(float dt);

@@ -1,10 +1,10 @@
 #include "game/player/hud_texts.h"
 
-#include "engine/core/time.h"
-
 #include <fmt/format.h>
 
 #include <cmath>
+
+#include "engine/core/time.h"
 
 namespace game {
 
@@ -61,8 +61,14 @@ void AmmoText::Update() {
   if (ammoGui == oldAmmo && ammoGui2 == oldAmmo2) return;
   oldAmmo = ammoGui;
   oldAmmo2 = ammoGui2;
-  Show(*this, showMags ? fmt::format("Ammo : {} / {}", ammoGui, ammoGui2) : fmt::format("Ammo : {}", ammoGui2),
-       textColor);
+  char line[64];
+  auto end = showMags ? fmt::format_to_n(line, sizeof line, "Ammo : {} / {}", ammoGui, ammoGui2).out
+                      : fmt::format_to_n(line, sizeof line, "Ammo : {}", ammoGui2).out;
+  // Into the text's own buffer: a string of fire allocates nothing.
+  if (zs::Text* label = GetComponent<zs::Text>()) {
+    label->text.assign(line, end);
+    label->color = textColor;
+  }
 }
 
 void PainFade::Start() { painImageComponent = GetComponent<zs::Image>(); }

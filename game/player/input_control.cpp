@@ -1,10 +1,10 @@
 #include "game/player/input_control.h"
 
+#include <cmath>
+
 #include "engine/core/time.h"
 #include "engine/run/controls.h"
 #include "game/player/fps_player.h"
-
-#include <cmath>
 
 namespace game {
 
@@ -22,11 +22,6 @@ void DpadSide(bool on, bool& hold, bool& press, bool& latch) {
 }
 
 }  // namespace
-
-void InputControl::Reflect(zs::TypeInfo& t) {
-  AddFieldGroup<InputControl, InputHolds>(t);
-  AddFieldGroup<InputControl, InputPresses>(t);
-}
 
 void InputControl::Start() { FPSPlayerComponent = GetComponent<FPSPlayer>(); }
 
@@ -60,8 +55,8 @@ void InputControl::Update() {
   moveYButton = forwardHold && !backHold ? 1.0f : backHold && !forwardHold ? -1.0f : 0.0f;
 
   moveInput = DeadZone({Controls::GetAxis("Joystick Move X"), Controls::GetAxis("Joystick Move Y")});
-  lookInput = DeadZone({AccelerateInput(Controls::GetAxis("Joystick Look X")),
-                        AccelerateInput(Controls::GetAxis("Joystick Look Y"))});
+  lookInput = DeadZone(
+      {AccelerateInput(Controls::GetAxis("Joystick Look X")), AccelerateInput(Controls::GetAxis("Joystick Look Y"))});
   moveX = zs::Mathf::Clamp(moveXButton + moveInput.x, -1.0f, 1.0f);
   moveY = zs::Mathf::Clamp(moveYButton + moveInput.y, -1.0f, 1.0f);
   lookX = Controls::GetAxisRaw("Mouse X") + lookInput.x;

@@ -9,7 +9,7 @@
 #include "engine/core/math.h"
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
-#include "game/common/field_group.h"
+#include "engine/scene/reflect.h"
 
 namespace game {
 
@@ -18,9 +18,8 @@ class FPSPlayer;
 // The held flags of the snapshot.
 struct InputHolds {
   bool leftHold = false, rightHold = false, forwardHold = false, backHold = false;
-  bool fireHold = false, zoomHold = false, jumpHold = false, crouchHold = false, proneHold = false,
-       sprintHold = false, leanLeftHold = false, leanRightHold = false, useHold = false, toggleCameraHold = false,
-       grenadeHold = false;
+  bool fireHold = false, zoomHold = false, jumpHold = false, crouchHold = false, proneHold = false, sprintHold = false,
+       leanLeftHold = false, leanRightHold = false, useHold = false, toggleCameraHold = false, grenadeHold = false;
   bool xboxDpadLeftHold = false, xboxDpadRightHold = false, xboxDpadUpHold = false, xboxDpadDownHold = false;
   bool xbdpLstate = false, xbdpRstate = false, xbdpUstate = false, xbdpDstate = false;  // d-pad press latches
   bool moveHold = false, movePress = false, throwHold = false;  // kept for other rigs; not written here
@@ -58,10 +57,10 @@ class InputControl : public zs::Behaviour, public InputHolds, public InputPresse
 
   // ---- Fields (with the held and pressed flags above) ----
   float moveXButton = 0, moveYButton = 0;  // −1, 0 or 1 from the direction buttons
-  zs::Vector2 moveInput{0, 0};              // movement stick after the dead zone
-  zs::Vector2 lookInput{0, 0};              // look stick, accelerated, after the dead zone
-  float moveX = 0, moveY = 0;               // combined movement, −1…1
-  float lookX = 0, lookY = 0;               // mouse plus look stick
+  zs::Vector2 moveInput{0, 0};             // movement stick after the dead zone
+  zs::Vector2 lookInput{0, 0};             // look stick, accelerated, after the dead zone
+  float moveX = 0, moveY = 0;              // combined movement, −1…1
+  float lookX = 0, lookY = 0;              // mouse plus look stick
   float deadzone = 0.2f;
   float mouseWheel = 0;
   zs::Ref<FPSPlayer> FPSPlayerComponent;
@@ -76,8 +75,7 @@ class InputControl : public zs::Behaviour, public InputHolds, public InputPresse
   // Slot k's pressed flag (0 to 9).
   bool SelectWeapPress(int k) const;
 
-  static void Reflect(zs::TypeInfo& t);
-  BOOST_DESCRIBE_CLASS(InputControl, (),
+  BOOST_DESCRIBE_CLASS(InputControl, (InputHolds, InputPresses),
                        (moveXButton, moveYButton, moveInput, lookInput, moveX, moveY, lookX, lookY, deadzone,
                         mouseWheel, FPSPlayerComponent, AccelerateInput),
                        (), ())

@@ -1,5 +1,7 @@
 #include "game/player/player_weapons.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
@@ -12,17 +14,9 @@
 #include "game/player/input_control.h"
 #include "game/player/weapon_behavior.h"
 
-#include <fmt/format.h>
-
 namespace game {
 
 ZS_REGISTER_COMPONENT(PlayerWeapons)
-
-void PlayerWeapons::Reflect(zs::TypeInfo& t) {
-  AddFieldGroup<PlayerWeapons, PlayerWeaponsRig>(t);
-  AddFieldGroup<PlayerWeapons, PlayerWeaponsSlots>(t);
-  AddFieldGroup<PlayerWeapons, PlayerWeaponsSwitching>(t);
-}
 
 namespace {
 
@@ -69,7 +63,11 @@ void PlayerWeapons::Start() {
     aSource->playOnAwake = false;
     aSource->spatialBlend = 0;
   }
-  CurrentWeaponBehaviorComponent = Slot(firstWeapon);
+  // A rig without slots keeps the weapon its scene names.
+  if (WeaponBehavior* first = Slot(firstWeapon)) CurrentWeaponBehaviorComponent = first;
+  std::vector<zs::AudioSource*> sources;
+  gameObject().GetComponents(sources);
+  if (sources.size() > 1) secondSource_ = sources[1];
   std::vector<WeaponBehavior*> found;
   gameObject().GetComponentsInChildren(found, true);
   weaponBehaviors.assign(found.begin(), found.end());
@@ -96,9 +94,8 @@ bool PlayerWeapons::ChangesBlocked() const {
   FPSPlayer* player = FPSPlayerComponent.get();
   bool alive = player && player->hitPoints >= 1;
   return zs::Time::timeSinceLevelLoad() < kNoWaitSeconds || zs::Time::timeScale() == 0 ||
-         (walker && walker->sprintActive && !walker->grounded) || switching ||
-         (input && input->toggleCameraHold) || (current && current->shooting && alive) ||
-         (walker && walker->holdingObject);
+         (walker && walker->sprintActive && !walker->grounded) || switching || (input && input->toggleCameraHold) ||
+         (current && current->shooting && alive) || (walker && walker->holdingObject);
 }
 
 int PlayerWeapons::NextOwned(int from, int step, bool skipBackup) const {
@@ -159,14 +156,12 @@ void PlayerWeapons::Update() {
   switching = now < switchTime + kSwitchSeconds;
   if (displayingGrenade && now > grenDisplayTime + 2) displayingGrenade = false;
   sprintSwitching = now < sprintSwitchTime + 0.44f;
-  std::vector<zs::AudioSource*> sources;
-  gameObject().GetComponents(sources);
-  if (sources.size() > 1) {
+  if (zs::AudioSource* second = secondSource_.get()) {
     if (zs::Time::timeScale() == 0 && !audioPaused) {
-      sources[1]->Pause();
+      second->Pause();
       audioPaused = true;
     } else if (zs::Time::timeScale() > 0 && audioPaused) {
-      sources[1]->UnPause();
+      second->UnPause();
       audioPaused = false;
     }
   }
@@ -218,7 +213,8 @@ zs::Routine PlayerWeapons::SelectWeapon(int index, bool isOffhandThrow, bool end
   }
   FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
   bool sprintPose = walker && (walker->canRun || walker->proneMove);
-  if (outgoing && outgoing->gameObject().activeInHierarchy()) Trigger(AnimatorOf(outgoing), sprintPose ? "SprintBack" : "Switch");
+  if (outgoing && outgoing->gameObject().activeInHierarchy())
+    Trigger(AnimatorOf(outgoing), sprintPose ? "SprintBack" : "Switch");
   bool waits = sinceLoad > kNoWaitSeconds;
   if (waits) {
     if (Ironsights* sights = IronsightsComponent.get(); sights && !isOffhandThrow)
@@ -264,9 +260,7 @@ void PlayerWeapons::DropWeapon(int weapon) {
   WeaponBehavior* dropped = Slot(weapon);
   if (!dropped || !dropped->haveWeapon) return;
   dropped->haveWeapon = false;
-  std::vector<zs::AudioSource*> sources;
-  gameObject().GetComponents(sources);
-  if (sources.size() > 1) sources[1]->Stop();
+  if (zs::AudioSource* second = secondSource_.get()) second->Stop();
   FPSPlayer* player = FPSPlayerComponent.get();
   bool alive = player && player->hitPoints >= 1;
   dropWeapon = !((weapon == backupWeapon && alive) || weapon == 0);

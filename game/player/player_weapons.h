@@ -5,16 +5,16 @@
 // walks the guns bought in the item shop, next and previous, slot numbers,
 // drop, and the death drop.
 
+#include <memory>
+#include <vector>
+
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/run/routine.h"
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
-#include "game/common/field_group.h"
-
-#include <memory>
-#include <vector>
+#include "engine/scene/reflect.h"
 
 namespace game {
 
@@ -36,10 +36,10 @@ struct PlayerWeaponsRig {
   zs::Ref<WeaponBehavior> CurrentWeaponBehaviorComponent;  // the active weapon
   zs::Ref<zs::Animator> WeaponObjAnimatorComponent, CurWeaponObjAnimatorComponent, CameraAnimatorComponent;
 };
-BOOST_DESCRIBE_STRUCT(PlayerWeaponsRig, (), (playerObj, cameraObj, InputComponent, FPSWalkerComponent,
-                                             FPSPlayerComponent, IronsightsComponent, CameraControlComponent,
-                                             CurrentWeaponBehaviorComponent, WeaponObjAnimatorComponent,
-                                             CurWeaponObjAnimatorComponent, CameraAnimatorComponent))
+BOOST_DESCRIBE_STRUCT(PlayerWeaponsRig, (),
+                      (playerObj, cameraObj, InputComponent, FPSWalkerComponent, FPSPlayerComponent,
+                       IronsightsComponent, CameraControlComponent, CurrentWeaponBehaviorComponent,
+                       WeaponObjAnimatorComponent, CurWeaponObjAnimatorComponent, CameraAnimatorComponent))
 
 // Slots.
 struct PlayerWeaponsSlots {
@@ -55,9 +55,9 @@ struct PlayerWeaponsSlots {
   std::vector<zs::Ref<zs::GameObject>> grenadeOrder;
   zs::Color waterMuzzleFlashColor{0.5f, 0.6f, 1, 1};
 };
-BOOST_DESCRIBE_STRUCT(PlayerWeaponsSlots, (), (firstWeapon, maxWeapons, backupWeapon, grenadeWeapon, totalWeapons,
-                                               currentWeapon, currentGrenade, weaponOrder, weaponBehaviors,
-                                               grenadeOrder, waterMuzzleFlashColor))
+BOOST_DESCRIBE_STRUCT(PlayerWeaponsSlots, (),
+                      (firstWeapon, maxWeapons, backupWeapon, grenadeWeapon, totalWeapons, currentWeapon,
+                       currentGrenade, weaponOrder, weaponBehaviors, grenadeOrder, waterMuzzleFlashColor))
 
 // Switching.
 struct PlayerWeaponsSwitching {
@@ -85,15 +85,17 @@ struct PlayerWeaponsSwitching {
   zs::Ref<zs::GameObject> reload;
   int count = 0;  // slot reached by the gun-change button
 };
-BOOST_DESCRIBE_STRUCT(PlayerWeaponsSwitching, (), (switchTime, sprintSwitchTime, switching, displayingGrenade,
-                                                   grenDisplayTime, sprintSwitching, proneMove, cameraToggleState,
-                                                   cameraToggleTime, dropWeapon, deadDropped, changesnd, audioPaused,
-                                                   aSource, sunLightObj, shadeColor, prevWepToGrenIndex,
-                                                   pullGrenadeState, grenadeThrownState, offhandThrowActive,
-                                                   GrenadeWeaponBehaviorComponent, shellParentTime, shellDzParentTime,
-                                                   shellBtParentTime, img_plus, bullet_bsar, reload, count))
+BOOST_DESCRIBE_STRUCT(PlayerWeaponsSwitching, (),
+                      (switchTime, sprintSwitchTime, switching, displayingGrenade, grenDisplayTime, sprintSwitching,
+                       proneMove, cameraToggleState, cameraToggleTime, dropWeapon, deadDropped, changesnd, audioPaused,
+                       aSource, sunLightObj, shadeColor, prevWepToGrenIndex, pullGrenadeState, grenadeThrownState,
+                       offhandThrowActive, GrenadeWeaponBehaviorComponent, shellParentTime, shellDzParentTime,
+                       shellBtParentTime, img_plus, bullet_bsar, reload, count))
 
-class PlayerWeapons : public zs::Behaviour, public PlayerWeaponsRig, public PlayerWeaponsSlots, public PlayerWeaponsSwitching {
+class PlayerWeapons : public zs::Behaviour,
+                      public PlayerWeaponsRig,
+                      public PlayerWeaponsSlots,
+                      public PlayerWeaponsSwitching {
   ZS_COMPONENT(PlayerWeapons)
 
   // ---- Lifecycle ----
@@ -107,9 +109,8 @@ class PlayerWeapons : public zs::Behaviour, public PlayerWeaponsRig, public Play
   void DropWeapon(int weapon);
   void GiveAllWeaponsAndAmmo();
 
-  static void Reflect(zs::TypeInfo& t);
-  BOOST_DESCRIBE_CLASS(PlayerWeapons, (), (SelectWeapon, gun_change, UpdateTotalWeapons, DropWeapon,
-                                           GiveAllWeaponsAndAmmo), (), ())
+  BOOST_DESCRIBE_CLASS(PlayerWeapons, (PlayerWeaponsRig, PlayerWeaponsSlots, PlayerWeaponsSwitching),
+                       (SelectWeapon, gun_change, UpdateTotalWeapons, DropWeapon, GiveAllWeaponsAndAmmo), (), ())
 
  private:
   WeaponBehavior* Slot(int index) const;
@@ -119,6 +120,7 @@ class PlayerWeapons : public zs::Behaviour, public PlayerWeaponsRig, public Play
   int NextOwned(int from, int step, bool skipBackup) const;
   void SetHudExtras(bool shown);
   bool deadState_ = false;
+  zs::Ref<zs::AudioSource> secondSource_;  // the holder's second source (the weapons' other sounds)
 };
 
 }  // namespace game

@@ -1,13 +1,13 @@
 #include "game/player/smooth_mouse_look.h"
 
+#include <cmath>
+
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/run/controls.h"
 #include "game/player/camera_control.h"
 #include "game/player/fps_player.h"
 #include "game/player/input_control.h"
-
-#include <cmath>
 
 namespace game {
 

@@ -1,5 +1,9 @@
 #include "game/player/weapon_behavior.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
+
 #include "engine/audio/audio_system.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -18,27 +22,9 @@
 #include "game/player/smooth_mouse_look.h"
 #include "game/player/weapon_effects.h"
 
-#include <fmt/format.h>
-
-#include <cmath>
-
 namespace game {
 
 ZS_REGISTER_COMPONENT(WeaponBehavior)
-
-void WeaponBehavior::Reflect(zs::TypeInfo& t) {
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorIdentityAndInventory>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorAmmunition>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorDamageAndReach>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorRateAndModes>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorSpreadAndRecoil>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorTiming>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorAimingAndBlocking>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorMelee>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorSounds>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorEffects>(t);
-  AddFieldGroup<WeaponBehavior, WeaponBehaviorReferences>(t);
-}
 
 namespace {
 
@@ -198,8 +184,8 @@ void WeaponBehavior::Update() {
   FireModeSwitch();
   if (now > shootStartTime + fireRate + 0.2f) bulletsJustFired = 0;
   // 7. Sprint animation.
-  bool sprintPose = !canShoot && !IsHidden() && !walker->crouched && !reloading() && !walker->cancelSprint &&
-                    walker->moving;
+  bool sprintPose =
+      !canShoot && !IsHidden() && !walker->crouched && !reloading() && !walker->cancelSprint && walker->moving;
   if (sprintPose && !sprintAnimState_) {
     WeaponAnim("Sprinting");
     sprintAnimState_ = true;
@@ -255,7 +241,9 @@ void WeaponBehavior::LateUpdate() {
     if (label->text.empty() || ammo != shownAmmo_ || bulletsLeft != shownLeft_) {
       shownAmmo_ = ammo;
       shownLeft_ = bulletsLeft;
-      label->text = fmt::format("{}/{}", ammo, bulletsLeft);
+      char line[48];
+      auto end = fmt::format_to_n(line, sizeof line, "{}/{}", ammo, bulletsLeft).out;
+      label->text.assign(line, end);  // into the text's own buffer: no allocation per shot
     }
   }
 }
@@ -333,18 +321,16 @@ void WeaponBehavior::SprintInterplay(bool fireHeld) {
     canShoot = false;
     return;
   }
-  bool forward = walker->forwardSprintOnly ? walker->inputY > 0 || (walker->prone && walker->inputX != 0)
-                                           : walker->moving;
+  bool forward =
+      walker->forwardSprintOnly ? walker->inputY > 0 || (walker->prone && walker->inputX != 0) : walker->moving;
   bool lowered = walker->canRun && walker->grounded && !walker->crouched && !(player->zoomed && !unarmed) &&
                  !walker->cancelSprint && walker->fallingDistance <= 0.75f && (!fireHeld || walker->prone) && forward;
   if (lowered) {
     canShoot = false;
     sprintState_ = false;
   } else {
-    if (!canShoot || !sprintState_) {
-      if (!sprintState_) recoveryTime = Now();
-      sprintState_ = true;
-    }
+    if (!sprintState_) recoveryTime = Now();  // the first frame after a sprint
+    sprintState_ = true;
     canShoot = true;
     sprintReloadState = false;
   }
@@ -395,8 +381,7 @@ void WeaponBehavior::TriggerStep(bool fireHeld) {
     if (!semiAuto && !burstFire) {
       Fire();
     } else if (semiAuto && !semiState) {
-      Fire();
-      semiState = true;
+      Fire();  // sets semiState once a shot goes off, so a press that meets an unready gun is not lost
     } else if (burstFire && !semiAuto && !burstHold) {
       burstState = true;
       burstHold = true;
@@ -489,6 +474,7 @@ void WeaponBehavior::Fire() {
   }
   lastFireTime = nextFireTime;
   nextFireTime += fireRate;
+  if (semiAuto) semiState = true;
   if (!magazine) {
     bulletsReloaded = 0;
     reloadStartTime = reloadEndTime = -16;
@@ -498,14 +484,16 @@ void WeaponBehavior::Fire() {
   set_reloading(false);
   if (!meleeActive) {
     ++bulletsJustFired;
-    StopCoroutine("MuzzFlash");
-    StartCoroutine(MuzzFlash(), "MuzzFlash");
+    MuzzFlash();
   }
   if (!walker->holdingObject) {
     shootStartTime = now;
     shooting = true;
   }
-  StartCoroutine(FireOneShot(), "FireOneShot");
+  if (meleeActive)
+    StartCoroutine(FireOneShot(), "FireOneShot");
+  else
+    GunShot();
 }
 
 void WeaponBehavior::PlayerAltAutoFireSources(double playTime) {
@@ -518,26 +506,35 @@ void WeaponBehavior::PlayerAltAutoFireSources(double playTime) {
   source->PlayScheduled(playTime);
 }
 
+// A gun's shot goes off at once, without a routine: a string of fire then
+// allocates nothing. Only a melee strike waits for its swing.
 zs::Routine WeaponBehavior::FireOneShot() {
   FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
   if (meleeActive && walker && walker->canRun) co_await zs::WaitForSeconds(0.15f);
-  hitCount = 0;
-  if (!meleeActive) {
-    if (useWeaponKick) WeaponKick();
-    WeaponAnim("Fire");
-    if (doReload)
-      --bulletsLeft;
-    else
-      --ammo;
-    if (burstFire) ++burstShotsFired;
-  } else {
+  if (meleeActive) {
     swingSide = !swingSide;
     WeaponAnim(swingSide ? "MeleeSwingLeft" : "MeleeSwingRight");
     co_await zs::WaitForSeconds(offhandMeleeAttack ? offhandMeleeDelay : meleeSwingDelay);
   }
+  ShootRays();
+}
+
+void WeaponBehavior::GunShot() {
+  if (useWeaponKick) WeaponKick();
+  WeaponAnim("Fire");
+  if (doReload)
+    --bulletsLeft;
+  else
+    --ammo;
+  if (burstFire) ++burstShotsFired;
+  ShootRays();
+}
+
+void WeaponBehavior::ShootRays() {
+  hitCount = 0;
   zs::Transform* cam = Camera();
   FPSPlayer* player = FPSPlayerComponent.get();
-  if (!cam || !player) co_return;
+  if (!cam || !player) return;
   zs::Vector3 camPos = cam->position();
   zs::Vector3 camForward = cam->forward();
   for (int i = 0; i < projectileCount; ++i) {
@@ -576,7 +573,8 @@ zs::Vector3 WeaponBehavior::SprayDirection() {
   float crouch = walker && walker->crouched ? 0.75f : 1.0f;
   bool semiSelectable = fireModeSelectable && semiAuto;
   bool aiming = player && player->zoomed && meleeSwingDelay == 0;
-  float base = aiming ? (semiSelectable ? shotSpread / 5 : shotSpread / 3) : (semiSelectable ? shotSpread * 0.5f : shotSpread);
+  float base =
+      aiming ? (semiSelectable ? shotSpread / 5 : shotSpread / 3) : (semiSelectable ? shotSpread * 0.5f : shotSpread);
   shotSpreadAmt = crouch * base;
   float m = 1;
   if (useRecoilIncrease)
@@ -673,7 +671,8 @@ void WeaponBehavior::WeaponKick() {
     bool prone = walker && walker->prone;
     g = bulletsJustFired > shotsBeforeRecoil && !prone
             ? std::pow(static_cast<float>(bulletsJustFired + 1 - shotsBeforeRecoil), 1.2f / viewKickIncrease)
-            : prone ? 0.5f : 1.2f;
+        : prone ? 0.5f
+                : 1.2f;
   }
   if (viewClimbUp > 0) look->recoilY += up * 0.125f * viewClimbUp * (useRecoilIncrease ? g / 6 : 1);
   if (viewClimbSide > 0)
@@ -693,8 +692,9 @@ zs::Routine WeaponBehavior::Reload() {
   bool magazine = IsMagazineWeapon();
   if (magazine) {
     Play(otherfx, reloadSnd);
-    Trigger(CameraAnimatorComponent,
-            PistolSprintAnim ? "CamReloadPistol" : weaponNumber >= 5 && weaponNumber <= 7 ? "CamReloadAK47" : "CamReloadMP5");
+    Trigger(CameraAnimatorComponent, PistolSprintAnim                         ? "CamReloadPistol"
+                                     : weaponNumber >= 5 && weaponNumber <= 7 ? "CamReloadAK47"
+                                                                              : "CamReloadMP5");
     WeaponAnim("Reload");
   }
   set_reloading(true);
@@ -761,16 +761,16 @@ void WeaponBehavior::CancelWeaponPull(bool /*neutralAnim*/) {
 
 // ---- Cosmetics ----
 
-zs::Routine WeaponBehavior::MuzzFlash() {
+void WeaponBehavior::MuzzFlash() {
   zs::GameObject* flash = muzzleFlash.get();
-  if (!flash) co_return;
+  if (!flash) return;
   flash->SetActive(true);
-  flash->transform().set_localRotation(zs::Quat::AngleAxis(zs::Random::Range(0.0f, 360.0f), zs::Vec3::forward));
+  // A random roll about the barrel; the flash's face stays toward the eye.
+  flash->transform().set_localRotation(zs::Quat::Euler(0, 180, zs::Random::Range(0.0f, 360.0f)));
   flashAlpha_ = zs::Random::Range(0.4f, 0.5f);
   if (auto* renderer = flash->GetComponent<zs::MeshRenderer>()) renderer->material().color.a = flashAlpha_;
   CameraControl* control = CameraControlComponent.get();
   if (!(control && control->thirdPersonActive)) SetActive(muzzleLightObj, true);
-  co_return;
 }
 
 }  // namespace game

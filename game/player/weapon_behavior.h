@@ -5,6 +5,9 @@
 // and the reserve, reloads (by magazine, or one by one), and keeps the
 // sprint and switch interlocks.
 
+#include <memory>
+#include <string_view>
+
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -12,10 +15,7 @@
 #include "engine/run/routine.h"
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
-#include "game/common/field_group.h"
-
-#include <memory>
-#include <string_view>
+#include "engine/scene/reflect.h"
 
 namespace game {
 
@@ -42,9 +42,9 @@ struct WeaponBehaviorIdentityAndInventory {
   zs::Ref<zs::GameObject> weaponDropObj;
   bool dropWillDupe = false;
 };
-BOOST_DESCRIBE_STRUCT(WeaponBehaviorIdentityAndInventory, (), (haveWeapon, cycleSelect, droppable, addsToTotalWeaps,
-                                                               weaponNumber, unarmed, verticalWeapon,
-                                                               PistolSprintAnim, weaponDropObj, dropWillDupe))
+BOOST_DESCRIBE_STRUCT(WeaponBehaviorIdentityAndInventory, (),
+                      (haveWeapon, cycleSelect, droppable, addsToTotalWeaps, weaponNumber, unarmed, verticalWeapon,
+                       PistolSprintAnim, weaponDropObj, dropWillDupe))
 
 // Ammunition.
 struct WeaponBehaviorAmmunition {
@@ -57,8 +57,9 @@ struct WeaponBehaviorAmmunition {
   bool nonReloadWeapon = false;
   int bulletsNeeded = 0, bulletsReloaded = 0;
 };
-BOOST_DESCRIBE_STRUCT(WeaponBehaviorAmmunition, (), (ammo, bulletsLeft, bulletsPerClip, bulletsToReload, maxAmmo,
-                                                     doReload, nonReloadWeapon, bulletsNeeded, bulletsReloaded))
+BOOST_DESCRIBE_STRUCT(WeaponBehaviorAmmunition, (),
+                      (ammo, bulletsLeft, bulletsPerClip, bulletsToReload, maxAmmo, doReload, nonReloadWeapon,
+                       bulletsNeeded, bulletsReloaded))
 
 // Damage and reach.
 struct WeaponBehaviorDamageAndReach {
@@ -74,9 +75,9 @@ struct WeaponBehaviorDamageAndReach {
   int projectilePoolIndex = 0;
   float projectileForce = 20;
 };
-BOOST_DESCRIBE_STRUCT(WeaponBehaviorDamageAndReach, (), (damage, damageAmt, force, range, rangeAmt, projectileCount,
-                                                         bulletMask, liquidMask, hitCount, projectilePoolIndex,
-                                                         projectileForce))
+BOOST_DESCRIBE_STRUCT(WeaponBehaviorDamageAndReach, (),
+                      (damage, damageAmt, force, range, rangeAmt, projectileCount, bulletMask, liquidMask, hitCount,
+                       projectilePoolIndex, projectileForce))
 
 // Rate and modes.
 struct WeaponBehaviorRateAndModes {
@@ -102,13 +103,12 @@ struct WeaponBehaviorRateAndModes {
   double firingPauseMinimumTime = 0.05;
   bool audioDisabled = false;
 };
-BOOST_DESCRIBE_STRUCT(WeaponBehaviorRateAndModes, (), (fireRate, fireModeSelectable, semiAuto, burstFire,
-                                                       burstAndAuto, burstShots, semiState, burstState, burstHold,
-                                                       burstShotsFired, shootStartTime, shooting, bulletsJustFired,
-                                                       canShoot, cantFireState, waterFireState, disableFiring,
-                                                       fireableUnderwater, silentShots, initialSilentShots,
-                                                       nextFireTime, lastFireTime, time, oldTime, schedulingTime,
-                                                       firingPauseMinimumTime, audioDisabled))
+BOOST_DESCRIBE_STRUCT(WeaponBehaviorRateAndModes, (),
+                      (fireRate, fireModeSelectable, semiAuto, burstFire, burstAndAuto, burstShots, semiState,
+                       burstState, burstHold, burstShotsFired, shootStartTime, shooting, bulletsJustFired, canShoot,
+                       cantFireState, waterFireState, disableFiring, fireableUnderwater, silentShots,
+                       initialSilentShots, nextFireTime, lastFireTime, time, oldTime, schedulingTime,
+                       firingPauseMinimumTime, audioDisabled))
 
 // Spread and recoil.
 struct WeaponBehaviorSpreadAndRecoil {
@@ -126,11 +126,10 @@ struct WeaponBehaviorSpreadAndRecoil {
   bool useViewClimb = false;
   float viewClimbUp = 1, viewClimbSide = 1, viewClimbRight = 0.75f;
 };
-BOOST_DESCRIBE_STRUCT(WeaponBehaviorSpreadAndRecoil, (), (shotSpread, shotSpreadAmt, useRecoilIncrease,
-                                                          shotsBeforeRecoil, aimDirRecoilIncrease, viewKickIncrease,
-                                                          useWeaponKick, kickUp, kickSide, kickRoll, kickUpAmt,
-                                                          kickSideAmt, kickRollAmt, randZkick, kickRotation,
-                                                          useViewClimb, viewClimbUp, viewClimbSide, viewClimbRight))
+BOOST_DESCRIBE_STRUCT(WeaponBehaviorSpreadAndRecoil, (),
+                      (shotSpread, shotSpreadAmt, useRecoilIncrease, shotsBeforeRecoil, aimDirRecoilIncrease,
+                       viewKickIncrease, useWeaponKick, kickUp, kickSide, kickRoll, kickUpAmt, kickSideAmt, kickRollAmt,
+                       randZkick, kickRotation, useViewClimb, viewClimbUp, viewClimbSide, viewClimbRight))
 
 // Timing.
 struct WeaponBehaviorTiming {
@@ -145,10 +144,10 @@ struct WeaponBehaviorTiming {
   float reloadStartTime = -16, reloadEndTime = -16, reloadLastStartTime = -16;
   bool lastReload = false, sprintReloadState = false;
 };
-BOOST_DESCRIBE_STRUCT(WeaponBehaviorTiming, (), (reloadTime, reloadLastTime, readyTime, offhandThrowReadyMod,
-                                                 readyTimeAmt, startTime, recoveryTime, recoveryTimeAmt,
-                                                 reloadStartTime, reloadEndTime, reloadLastStartTime, lastReload,
-                                                 sprintReloadState))
+BOOST_DESCRIBE_STRUCT(WeaponBehaviorTiming, (),
+                      (reloadTime, reloadLastTime, readyTime, offhandThrowReadyMod, readyTimeAmt, startTime,
+                       recoveryTime, recoveryTimeAmt, reloadStartTime, reloadEndTime, reloadLastStartTime, lastReload,
+                       sprintReloadState))
 
 // Aiming and blocking.
 struct WeaponBehaviorAimingAndBlocking {
@@ -162,10 +161,10 @@ struct WeaponBehaviorAimingAndBlocking {
   bool canJumpZoom = true;
   std::shared_ptr<zs::AudioClip> blockSound;
 };
-BOOST_DESCRIBE_STRUCT(WeaponBehaviorAimingAndBlocking, (), (canZoom, zoomFOV, zoomFOVTp, zoomFOVDz, zoomSensitivity,
-                                                            showAimingCrosshair, showZoomedCrosshair, zoomIsBlock,
-                                                            blockDefenseAmt, blockCoverage, onlyBlockMelee,
-                                                            hitCancelsBlock, shootFromBlock, canJumpZoom, blockSound))
+BOOST_DESCRIBE_STRUCT(WeaponBehaviorAimingAndBlocking, (),
+                      (canZoom, zoomFOV, zoomFOVTp, zoomFOVDz, zoomSensitivity, showAimingCrosshair,
+                       showZoomedCrosshair, zoomIsBlock, blockDefenseAmt, blockCoverage, onlyBlockMelee,
+                       hitCancelsBlock, shootFromBlock, canJumpZoom, blockSound))
 
 // Melee.
 struct WeaponBehaviorMelee {
@@ -177,18 +176,17 @@ struct WeaponBehaviorMelee {
   bool meleeActive = false;  // a melee swing is under way
   bool swingSide = false;
 };
-BOOST_DESCRIBE_STRUCT(WeaponBehaviorMelee, (), (meleeSwingDelay, offhandMeleeAttack, meleeAttackTime,
-                                                offhandMeleeDelay, offhandMeleeRange, offhandMeleeDamage,
-                                                allowDownwardMelee, meleeIfNoAmmo, lastMeleeTime, meleeActive,
-                                                swingSide))
+BOOST_DESCRIBE_STRUCT(WeaponBehaviorMelee, (),
+                      (meleeSwingDelay, offhandMeleeAttack, meleeAttackTime, offhandMeleeDelay, offhandMeleeRange,
+                       offhandMeleeDamage, allowDownwardMelee, meleeIfNoAmmo, lastMeleeTime, meleeActive, swingSide))
 
 // Sounds.
 struct WeaponBehaviorSounds {
   std::shared_ptr<zs::AudioClip> fireSnd, meleeSnd, reloadSnd, reloadLastSnd, noammoSnd, readySnd, pullSnd;
   float fireVol = 0.9f;
 };
-BOOST_DESCRIBE_STRUCT(WeaponBehaviorSounds, (), (fireSnd, meleeSnd, reloadSnd, reloadLastSnd, noammoSnd, readySnd,
-                                                 pullSnd, fireVol))
+BOOST_DESCRIBE_STRUCT(WeaponBehaviorSounds, (),
+                      (fireSnd, meleeSnd, reloadSnd, reloadLastSnd, noammoSnd, readySnd, pullSnd, fireVol))
 
 // Effects.
 struct WeaponBehaviorEffects {
@@ -201,10 +199,10 @@ struct WeaponBehaviorEffects {
   float shellEjectDelay = 0;
   bool lightOn = false;
 };
-BOOST_DESCRIBE_STRUCT(WeaponBehaviorEffects, (), (useTracers, spawnShell, useBarrelSmoke, useMuzzleSmoke,
-                                                  barrelSmokeShots, muzzleFlash, muzzleLightObj, shotOrigin,
-                                                  tracerDist, tracerSwimDist, tracerDistTp, muzzleFlashReduction,
-                                                  shellPoolIndex, shellEjectDelay, lightOn))
+BOOST_DESCRIBE_STRUCT(WeaponBehaviorEffects, (),
+                      (useTracers, spawnShell, useBarrelSmoke, useMuzzleSmoke, barrelSmokeShots, muzzleFlash,
+                       muzzleLightObj, shotOrigin, tracerDist, tracerSwimDist, tracerDistTp, muzzleFlashReduction,
+                       shellPoolIndex, shellEjectDelay, lightOn))
 
 // References (taken when it starts).
 struct WeaponBehaviorReferences {
@@ -219,13 +217,23 @@ struct WeaponBehaviorReferences {
   zs::Ref<zs::Animator> WeaponAnimatorComponent, CameraAnimatorComponent;
   zs::Ref<zs::AudioSource> firefx, otherfx, autoFireAsource2;
 };
-BOOST_DESCRIBE_STRUCT(WeaponBehaviorReferences, (), (FPSPlayerComponent, FPSWalkerComponent, InputComponent,
-                                                     PlayerWeaponsComponent, WeaponEffectsComponent,
-                                                     IronsightsComponent, CameraControlComponent, MouseLookComponent,
-                                                     WeaponAnimatorComponent, CameraAnimatorComponent, firefx,
-                                                     otherfx, autoFireAsource2))
+BOOST_DESCRIBE_STRUCT(WeaponBehaviorReferences, (),
+                      (FPSPlayerComponent, FPSWalkerComponent, InputComponent, PlayerWeaponsComponent,
+                       WeaponEffectsComponent, IronsightsComponent, CameraControlComponent, MouseLookComponent,
+                       WeaponAnimatorComponent, CameraAnimatorComponent, firefx, otherfx, autoFireAsource2))
 
-class WeaponBehavior : public zs::Behaviour, public WeaponBehaviorIdentityAndInventory, public WeaponBehaviorAmmunition, public WeaponBehaviorDamageAndReach, public WeaponBehaviorRateAndModes, public WeaponBehaviorSpreadAndRecoil, public WeaponBehaviorTiming, public WeaponBehaviorAimingAndBlocking, public WeaponBehaviorMelee, public WeaponBehaviorSounds, public WeaponBehaviorEffects, public WeaponBehaviorReferences {
+class WeaponBehavior : public zs::Behaviour,
+                       public WeaponBehaviorIdentityAndInventory,
+                       public WeaponBehaviorAmmunition,
+                       public WeaponBehaviorDamageAndReach,
+                       public WeaponBehaviorRateAndModes,
+                       public WeaponBehaviorSpreadAndRecoil,
+                       public WeaponBehaviorTiming,
+                       public WeaponBehaviorAimingAndBlocking,
+                       public WeaponBehaviorMelee,
+                       public WeaponBehaviorSounds,
+                       public WeaponBehaviorEffects,
+                       public WeaponBehaviorReferences {
   ZS_COMPONENT(WeaponBehavior)
 
   // ---- Lifecycle ----
@@ -238,7 +246,7 @@ class WeaponBehavior : public zs::Behaviour, public WeaponBehaviorIdentityAndInv
   void Fire();
   zs::Routine FireOneShot();
   zs::Routine Reload();
-  zs::Routine MuzzFlash();
+  void MuzzFlash();  // shows the flash, which the per-frame step fades
   void HitObject(const zs::RaycastHit& hit, zs::Vector3 directionArg, bool isSecondCast);
   bool CheckForReload();
   zs::Vector3 SprayDirection();
@@ -248,11 +256,16 @@ class WeaponBehavior : public zs::Behaviour, public WeaponBehaviorIdentityAndInv
   // Plays a state's trigger on the weapon's animator (and remembers nothing else).
   void WeaponAnim(std::string_view trigger);
 
-  static void Reflect(zs::TypeInfo& t);
-  BOOST_DESCRIBE_CLASS(WeaponBehavior, (), (InitializeWeapon, Fire, FireOneShot, Reload, MuzzFlash, CheckForReload,
-                                            WeaponKick, CancelWeaponPull, WeaponAnim), (), ())
+  BOOST_DESCRIBE_CLASS(WeaponBehavior,
+                       (WeaponBehaviorIdentityAndInventory, WeaponBehaviorAmmunition, WeaponBehaviorDamageAndReach,
+                        WeaponBehaviorRateAndModes, WeaponBehaviorSpreadAndRecoil, WeaponBehaviorTiming,
+                        WeaponBehaviorAimingAndBlocking, WeaponBehaviorMelee, WeaponBehaviorSounds,
+                        WeaponBehaviorEffects, WeaponBehaviorReferences),
+                       (InitializeWeapon, Fire, FireOneShot, Reload, MuzzFlash, CheckForReload, WeaponKick,
+                        CancelWeaponPull, WeaponAnim),
+                       (), ())
 
-  bool reloading() const;          // the rig's reload flag (on the iron sights)
+  bool reloading() const;  // the rig's reload flag (on the iron sights)
   void set_reloading(bool value);
   bool IsMagazineWeapon() const { return bulletsToReload >= bulletsPerClip; }
   bool IsHidden() const;
@@ -268,13 +281,15 @@ class WeaponBehavior : public zs::Behaviour, public WeaponBehaviorIdentityAndInv
   void DryFire(bool fireHeld);
   void FireModeSwitch();
   void TriggerStep(bool fireHeld);
+  void GunShot();    // a gun's shot: kick, ammunition, rays
+  void ShootRays();  // one ray per pellet (two through water), or the melee cast
   void UpdateAmmoTexts();
   zs::Transform* Camera() const;
   double FireClock();
   zs::Vector3 weaponLookDirection_{0, 0, 1};
   float flashAlpha_ = 0;
   bool fireModeState_ = false;
-  bool sprintState_ = false;
+  bool sprintState_ = true;  // not sprinting: the weapon may shoot
   bool sprintAnimState_ = false;
   bool usingGameClock_ = false;
   bool altSource_ = false;

@@ -1,5 +1,7 @@
 #include "game/player/weapon_effects.h"
 
+#include <cmath>
+
 #include "engine/core/random.h"
 #include "game/common/layers.h"
 #include "game/common/object_pool.h"
@@ -10,13 +12,9 @@
 #include "game/player/player_weapons.h"
 #include "game/player/weapon_behavior.h"
 
-#include <cmath>
-
 namespace game {
 
 ZS_REGISTER_COMPONENT(WeaponEffects)
-
-void WeaponEffects::Reflect(zs::TypeInfo& t) { AddFieldGroup<WeaponEffects, WeaponEffectsSurfaces>(t); }
 
 namespace {
 
@@ -189,7 +187,8 @@ void WeaponEffects::ExplosionEffect(zs::Vector3 position) {
   effect->transform().set_position(position);
   zs::Transform& t = effect->transform();
   for (int i = 0; i < t.childCount(); ++i)
-    if (auto* system = t.GetChild(i)->gameObject().GetComponent<zs::ParticleSystem>()) system->Emit(EmissionCount(*system));
+    if (auto* system = t.GetChild(i)->gameObject().GetComponent<zs::ParticleSystem>())
+      system->Emit(EmissionCount(*system));
 }
 
 }  // namespace game

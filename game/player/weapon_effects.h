@@ -4,16 +4,16 @@
 // (bubbles under water) and the explosion burst. The effect objects are
 // permanent scene objects moved to each hit; nothing is created in play.
 
+#include <memory>
+#include <string_view>
+#include <vector>
+
 #include "engine/anim/particle_system.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/physics/physics.h"
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
-#include "game/common/field_group.h"
-
-#include <memory>
-#include <string_view>
-#include <vector>
+#include "engine/scene/reflect.h"
 
 namespace game {
 
@@ -38,12 +38,12 @@ struct WeaponEffectsSurfaces {
 };
 BOOST_DESCRIBE_STRUCT(WeaponEffectsSurfaces, (),
                       (dirtImpact, metalImpact, woodImpact, waterImpact, glassImpact, fleshImpact, stoneImpact,
-                       explosion, npcTracerParticles, playerTracerParticles, bubbleParticles, dirtMarksID,
-                       metalMarksID, woodMarksID, glassMarksID, stoneMarksID, dirtMarksMeleeID, metalMarksMeleeID,
-                       woodMarksMeleeID, defaultImpactSounds, metalImpactSounds, woodImpactSounds, waterImpactSounds,
-                       glassImpactSounds, fleshImpactSounds, stoneImpactSounds, defaultImpactSoundsMelee,
-                       metalImpactSoundsMelee, woodImpactSoundsMelee, fleshImpactSoundsMelee, stoneImpactSoundsMelee,
-                       waterSplash, rippleEffect, bubblesEffect, splashTrail))
+                       explosion, npcTracerParticles, playerTracerParticles, bubbleParticles, dirtMarksID, metalMarksID,
+                       woodMarksID, glassMarksID, stoneMarksID, dirtMarksMeleeID, metalMarksMeleeID, woodMarksMeleeID,
+                       defaultImpactSounds, metalImpactSounds, woodImpactSounds, waterImpactSounds, glassImpactSounds,
+                       fleshImpactSounds, stoneImpactSounds, defaultImpactSoundsMelee, metalImpactSoundsMelee,
+                       woodImpactSoundsMelee, fleshImpactSoundsMelee, stoneImpactSoundsMelee, waterSplash, rippleEffect,
+                       bubblesEffect, splashTrail))
 
 class WeaponEffects : public zs::Behaviour, public WeaponEffectsSurfaces {
   ZS_COMPONENT(WeaponEffects)
@@ -74,8 +74,7 @@ class WeaponEffects : public zs::Behaviour, public WeaponEffectsSurfaces {
   void ExplosionEffect(zs::Vector3 position);
   void EmitRotatedParticle(zs::ParticleSystem* partSysToRotate, zs::Vector3 direction);
 
-  static void Reflect(zs::TypeInfo& t);
-  BOOST_DESCRIBE_CLASS(WeaponEffects, (),
+  BOOST_DESCRIBE_CLASS(WeaponEffects, (WeaponEffectsSurfaces),
                        (hitVolumeAmt, impactObj, hitSound, markObjID, rotateParticle, partSys, tracerParticles,
                         explosionObj, numParticlesAlive, PlayerWeaponsComponent, WeaponBehaviorComponent,
                         FPSWalkerComponent, weaponObj, ExplosionEffect),
