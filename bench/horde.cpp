@@ -90,8 +90,8 @@ class Horde {
                    {{"agentRadius", 0.35}, {"agentHeight", 1.8}, {"maxAgents", n + kWave + 16}});
     bool hunter = false;
     for (const Vector3& p : Spots(n, side_)) Add(p, hunter = !hunter);
-    // 10 s: everyone has found the player, and the routine frames and sound lists have grown to their need.
-    for (int i = 0; i < 500; ++i) Tick();
+    // 20 s: everyone has found the player, and the routine frames and sound lists have grown to their need.
+    for (int i = 0; i < 1000; ++i) Tick();
   }
   ~Horde() {
     engine_.world().Clear();

@@ -164,6 +164,19 @@ constexpr std::string_view ShortName(std::string_view qualified) {
   return pos == std::string_view::npos ? qualified : qualified.substr(pos + 2);
 }
 
+// The public data members that B (T itself or a plain base of it) describes, as fields of T.
+template <class T, class B>
+void AddFieldsOf(TypeInfo& info) {
+  namespace bd = boost::describe;
+  boost::mp11::mp_for_each<bd::describe_members<B, bd::mod_public>>([&](auto d) {
+    using D = decltype(d);
+    using M = std::remove_cvref_t<decltype(std::declval<T&>().*D::pointer)>;
+    info.fields.push_back({D::name, &ValueTypeOf<M>(),
+                           [](Component& c) -> void* { return &(static_cast<T&>(c).*D::pointer); }, nullptr,
+                           nullptr});
+  });
+}
+
 template <class T>
 TypeInfo BuildTypeInfo(std::string_view qualifiedName) {
   namespace bd = boost::describe;
@@ -180,13 +193,13 @@ TypeInfo BuildTypeInfo(std::string_view qualifiedName) {
   info.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
   if constexpr (!std::is_abstract_v<T>) info.create = []() -> Component* { return new T(); };
 
-  boost::mp11::mp_for_each<bd::describe_members<T, bd::mod_public>>([&](auto d) {
-    using D = decltype(d);
-    using M = std::remove_cvref_t<decltype(std::declval<T&>().*D::pointer)>;
-    info.fields.push_back({D::name, &ValueTypeOf<M>(),
-                           [](Component& c) -> void* { return &(static_cast<T&>(c).*D::pointer); }, nullptr,
-                           nullptr});
+  // Fields of plain described bases first (one describe list holds at most 52 names, so a
+  // component with more fields keeps groups of them in such bases), then its own.
+  boost::mp11::mp_for_each<bd::describe_bases<T, bd::mod_public>>([&](auto b) {
+    using B = typename decltype(b)::type;
+    if constexpr (!requires { B::StaticType(); }) AddFieldsOf<T, B>(info);
   });
+  AddFieldsOf<T, T>(info);
   boost::mp11::mp_for_each<bd::describe_members<T, bd::mod_public | bd::mod_static>>([&](auto d) {
     using D = decltype(d);
     using M = std::remove_cvref_t<decltype(*D::pointer)>;

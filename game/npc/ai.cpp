@@ -5,7 +5,6 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
-#include "game/common/field_group.h"
 #include "game/common/layers.h"
 #include "game/npc/character_damage.h"
 #include "game/npc/npc_attack.h"
@@ -20,12 +19,6 @@
 namespace game {
 
 ZS_REGISTER_COMPONENT(AI)
-
-void AI::Reflect(zs::TypeInfo& t) {
-  AddFieldGroup<AI, AIMovement>(t);
-  AddFieldGroup<AI, AIVoice>(t);
-  AddFieldGroup<AI, AICombat>(t);
-}
 
 namespace {
 

@@ -225,9 +225,7 @@ class AI : public zs::Behaviour, public AIMovement, public AIVoice, public AICom
   float PlayerCapsuleHeight() const;  // m; 0 without a capsule
   zs::Vector3 Position() const { return transform().position(); }
 
-  // The fields of the three groups above, beside the brain's own.
-  static void Reflect(zs::TypeInfo& t);
-  BOOST_DESCRIBE_CLASS(AI, (),
+  BOOST_DESCRIBE_CLASS(AI, (AIMovement, AIVoice, AICombat),
                        (activ, spawned, playerObj, playerTransform, NPCMgrObj, FPSWalker, NPCAttackComponent,
                         PlayerWeaponsComponent, WeaponBehaviorComponent, CharacterDamageComponent, NPCSpawnerComponent,
                         NPCRegistryComponent, TargetAIComponent, agent, colliders, collisionState, AnimatorComponent,

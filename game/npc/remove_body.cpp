@@ -13,11 +13,9 @@ namespace game {
 
 ZS_REGISTER_COMPONENT(RemoveBody)
 
-void RemoveBody::OnEnable() {
-  if (started_) return;
-  started_ = true;
-  startTime = zs::Time::time();
-}
+// Start, not OnEnable: a zombie's own remover is disabled in the activation that made it, and
+// its first enabling is the death, when the stay begins.
+void RemoveBody::Start() { startTime = zs::Time::time(); }
 
 void RemoveBody::FixedUpdate() {
   if (!(startTime + bodyStayTime < zs::Time::time())) return;

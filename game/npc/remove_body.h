@@ -16,13 +16,10 @@ class RemoveBody : public zs::Behaviour {
   zs::Ref<zs::GameObject> GunPickup;
 
   // ---- Lifecycle ----
-  void OnEnable() override;
+  void Start() override;
   void FixedUpdate() override;
 
   BOOST_DESCRIBE_CLASS(RemoveBody, (), (startTime, bodyStayTime, GunPickup), (), ())
-
- private:
-  bool started_ = false;
 };
 
 // Every ArrowObject on or below `root` (inactive ones too) comes loose and

@@ -280,7 +280,7 @@ TEST_F(NpcTest, TheLastKillWinsTheLevelThreeSecondsLaterThoughTheZombiesObjectIs
 
 TEST_F(NpcTest, ARagdollDeathFreesTheBonesAndTheBodyGoesAfterItsStay) {
   AI& z = Spawn(0, 10);
-  Frames(2);
+  Seconds(2);  // the stay counts from the death, not from the spawn
   CharacterDamage& d = *z.CharacterDamageComponent;
   d.bodyStayTime = 1;
   d.ApplyDamage(150, {0, 0, 1}, {0, 1, 0}, nullptr, false, false, nullptr, 0);
@@ -291,7 +291,9 @@ TEST_F(NpcTest, ARagdollDeathFreesTheBonesAndTheBodyGoesAfterItsStay) {
   EXPECT_EQ(z.gameObject().tag, "Flesh");
   EXPECT_EQ(Registry().Npcs.size(), 0u);
   const zs::ObjectId id = z.gameObject().id();
-  Seconds(1.1);
+  Seconds(0.9);
+  EXPECT_NE(zs::Object::Resolve(id), nullptr);
+  Seconds(0.2);
   EXPECT_EQ(zs::Object::Resolve(id), nullptr) << "removed after bodyStayTime";
 }
 
