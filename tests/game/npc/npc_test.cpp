@@ -300,6 +300,7 @@ TEST_F(NpcTest, ARagdollDeathFreesTheBonesAndTheBodyGoesAfterItsStay) {
 // ---- Spawners and routes ----
 
 TEST_F(NpcTest, ASpawnerCreatesAtOnceThenEverySpawnDelayAndAtMostItsLimit) {
+  level_handeling::i_totSoldier = 100;  // the kill below must not end the level and unload the spawner
   zs::GameObject& s = zs::World::Current().Create("Spawner");
   s.transform().set_position({10, 0, 25});
   NPCSpawner& spawner = s.AddComponent<NPCSpawner>();
