@@ -8,6 +8,7 @@
 
 #include "bench/alloc_counter.h"
 #include "bench/ratio_reporter.h"
+#include "bench/raw_crowd.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -176,17 +177,7 @@ class RawHorde {
     query_->init(mesh_, 2048);
     crowd_ = dtAllocCrowd();
     crowd_->init(n, 0.35f, mesh_);
-    dtCrowdAgentParams params{};
-    params.radius = 0.35f;
-    params.height = 1.8f;
-    params.maxAcceleration = 60;
-    params.maxSpeed = 4.2f;
-    params.collisionQueryRange = params.radius * 12;
-    params.pathOptimizationRange = params.radius * 30;
-    params.separationWeight = 2;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    params.obstacleAvoidanceType = 1;
+    const dtCrowdAgentParams params = zs::bench::RawAgentParams(0.35f, 1.8f, 60, 4.2f);
 
     world_.setGravity({0, -9.81f, 0});
     floor_.setCollisionShape(&floorShape_);

@@ -10,6 +10,7 @@
 #include "engine/nav/nav_system.h"
 #include "bench/alloc_counter.h"
 #include "bench/ratio_reporter.h"
+#include "bench/raw_crowd.h"
 
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -111,17 +112,7 @@ class RawCrowd {
     avoidance.adaptiveRings = 2;
     avoidance.adaptiveDepth = 2;
     crowd_->setObstacleAvoidanceParams(1, &avoidance);
-    dtCrowdAgentParams params{};
-    params.radius = 0.5f;
-    params.height = 2.0f;
-    params.maxAcceleration = 8.0f;
-    params.maxSpeed = 3.5f;
-    params.collisionQueryRange = params.radius * 12;
-    params.pathOptimizationRange = params.radius * 30;
-    params.separationWeight = 2.0f;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-    params.obstacleAvoidanceType = 1;
+    const dtCrowdAgentParams params = zs::bench::RawAgentParams(0.5f, 2.0f, 8.0f, 3.5f);
     for (int i = 0; i < n; ++i) {
       const int index = crowd_->addAgent(&spots_[next_++].x, &params);
       targets_.push_back(spots_[next_++]);
