@@ -11,10 +11,10 @@ Screens are laid out on canvases made for 1280x720.
 
 import json
 import math
-import os
 import pathlib
 import sys
-import tempfile
+
+import generated
 
 SCENES = pathlib.Path(__file__).resolve().parent.parent / "assets" / "scenes"
 UI_LAYER = 5
@@ -405,29 +405,10 @@ def dump(value, indent=0):
     return json.dumps(value)
 
 
-def write_whole(path, content):
-    """Writes through a temporary file and a rename: a scene is never left half written."""
-    fd, tmp = tempfile.mkstemp(dir=path.parent, prefix=path.name, suffix=".tmp")
-    with os.fdopen(fd, "w") as out:
-        out.write(content)
-    os.replace(tmp, path)
-
-
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for name, scene in (("game_play", game_play()), ("level_end", level_end())):
-        path = SCENES / f"{name}.json"
-        content = dump(scene) + "\n"
-        if check:
-            if not path.exists() or path.read_text() != content:
-                stale.append(path.name)
-        else:
-            write_whole(path, content)
-    if stale:
-        print("out of date (run tools/make_level_scenes.py):", ", ".join(stale))
-        return 1
-    return 0
+    scenes = {"game_play": game_play(), "level_end": level_end()}
+    return generated.write_or_check({SCENES / f"{name}.json": dump(scene) + "\n" for name, scene in scenes.items()},
+                                    "make_level_scenes.py")
 
 
 if __name__ == "__main__":

@@ -20,12 +20,11 @@ The rig, as the game's code finds it (every reference below is by path):
 
 import json
 import math
-import os
 import pathlib
 import sys
-import tempfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent / "art"))
+import generated  # noqa: E402
 import make_art  # noqa: E402  (the placeholder art's primitives and PNG writer)
 
 ASSETS = pathlib.Path(__file__).resolve().parent.parent / "assets"
@@ -468,31 +467,13 @@ def text_files():
     return {path: json.dumps(doc, indent=1) + "\n" for path, doc in files.items()}
 
 
-def write_whole(path, content, mode="w"):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    fd, tmp = tempfile.mkstemp(dir=path.parent, prefix=path.name, suffix=".tmp")
-    with os.fdopen(fd, mode) as out:
-        out.write(content)
-    os.replace(tmp, path)
-
-
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for rel, content in text_files().items():
-        path = ASSETS / rel
-        if check:
-            if not path.exists() or path.read_text() != content:
-                stale.append(rel)
-        else:
-            write_whole(path, content)
-    if not check:
+    status = generated.write_or_check({ASSETS / rel: content for rel, content in text_files().items()},
+                                      "make_player_prefab.py")
+    if not generated.checking():
         for rel, inside in SPRITES.items():
             make_art.png(rel, 64, 64, line_sprite(64, inside))
-    if stale:
-        print("out of date (run tools/make_player_prefab.py):", ", ".join(stale))
-        return 1
-    return 0
+    return status
 
 
 if __name__ == "__main__":

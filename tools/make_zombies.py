@@ -18,7 +18,8 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent / "art"))
 from make_art import BLOOD, PANTS, SHIRT, SKIN, SKIN_DARK, part  # noqa: E402
-from make_level_scenes import dump, write_whole  # noqa: E402
+import generated  # noqa: E402
+from make_level_scenes import dump  # noqa: E402
 
 ASSETS = pathlib.Path(__file__).resolve().parent.parent / "assets"
 ZOMBIE_LAYER = 13
@@ -186,21 +187,8 @@ FILES = {"prefabs/zombie.json": zombie, "prefabs/zombie_plain.json": zombie_plai
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for name, make in FILES.items():
-        path = ASSETS / name
-        content = dump(make()) + "\n"
-        if check:
-            if not path.exists() or path.read_text() != content:
-                stale.append(name)
-        else:
-            write_whole(path, content)
-            path.chmod(0o644)
-    if stale:
-        print("out of date (run tools/make_zombies.py):", ", ".join(stale))
-        return 1
-    return 0
+    return generated.write_or_check({ASSETS / name: dump(make()) + "\n" for name, make in FILES.items()},
+                                    "make_zombies.py")
 
 
 if __name__ == "__main__":
