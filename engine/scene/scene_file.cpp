@@ -45,12 +45,22 @@ class Builder {
     return false;
   }
 
+  // A member that must be a string when present; another type is an error, not a throw.
+  bool ReadString(const Json& obj, const char* key, std::string& out, const std::string& path) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return true;
+    if (!it->is_string()) return Fail(path, std::string("\"") + key + "\" must be a string");
+    out = it->get<std::string>();
+    return true;
+  }
+
   GameObject* BuildObject(const Json& obj, Transform* parent, const std::string& parentPath) {
     if (!obj.is_object()) {
       Fail(parentPath, "an object entry must be a JSON object");
       return nullptr;
     }
-    std::string name = obj.value("name", std::string());
+    std::string name;
+    if (!ReadString(obj, "name", name, parentPath)) return nullptr;
     if (obj.contains("prefab")) return BuildPrefabInstance(obj, parent, parentPath);
     if (name.empty()) {
       Fail(parentPath, "an object needs a \"name\"");
@@ -86,9 +96,11 @@ class Builder {
       Fail(parentPath, "unknown template '" + prefab + "'");
       return nullptr;
     }
+    std::string name = tmpl->name;
+    if (!ReadString(obj, "name", name, parentPath)) return nullptr;
     GameObject& go = World::Current().Copy(*tmpl, parent);
     if (!parent) roots_.push_back(&go);
-    go.name = obj.value("name", tmpl->name);
+    go.name = name;
     std::string path = parentPath.empty() ? go.name : parentPath + "/" + go.name;
     if (!ApplyObjectProperties(go, obj, path)) return nullptr;
     if (obj.contains("overrides")) {
@@ -97,9 +109,10 @@ class Builder {
         return nullptr;
       }
       for (const Json& o : obj["overrides"]) {
-        std::string sub = o.value("path", std::string());
+        std::string sub, typeName;
+        if (!o.is_object()) return Fail(path, "an override must be a JSON object"), nullptr;
+        if (!ReadString(o, "path", sub, path) || !ReadString(o, "type", typeName, path)) return nullptr;
         Transform* t = sub.empty() ? &go.transform() : go.transform().Find(sub);
-        std::string typeName = o.value("type", std::string());
         const TypeInfo* type = TypeRegistry::Find(typeName);
         Component* c = t && type ? t->gameObject().GetComponent(*type) : nullptr;
         if (!c || !o.contains("fields")) {

@@ -101,6 +101,9 @@ TEST_F(SceneFile, ErrorsNameTheFileTheObjectAndTheField) {
       {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"offset": [1e39, 0, 0]}}]}]})",
        "test.json: object 'A': Holder.offset: expected [x, y, z] in the range of floats"},
       {R"({"objects": [{"name": "A", "layer": 4294967296}]})", "test.json: object 'A'"},
+      // Found by the fuzzer: members of the wrong type threw out of the reader.
+      {R"({"objects": [{"name": {"x": 1}}]})", "test.json: \"name\" must be a string"},
+      {R"({"objects": [{"name": "A", "children": [{"name": 3}]}]})", "test.json: object 'A': \"name\" must be a string"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Holder", "fields": {"mask": 4294967296}}]}]})",
        "test.json: object 'A': Holder.mask"},
   };
