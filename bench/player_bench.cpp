@@ -2,10 +2,12 @@
 // (these machines are shared and noisy):
 //   one physics step of the movement component walking forward, against the
 //   same queries (forward capsule cast, step ray, ground capsule cast, slope
-//   ray) written directly against Bullet;
-//   10 s of an automatic rifle firing into a room of props (a frame with the
-//   trigger held less the same frame with it released), against the same
-//   count of shot rays written directly against Bullet.
+//   ray: same shapes, lengths, masks, from where the walker stands, with the
+//   player's own capsule in the raw world too) written directly against Bullet;
+//   a string of an automatic rifle's fire into a room of props (frames with
+//   the trigger held less the same frames with it released, the median of
+//   interleaved pairs), against as many shot rays written directly against
+//   Bullet.
 // Goals: both ratios at most 1.25; 0 heap allocations per step and per frame.
 
 #include <benchmark/benchmark.h>
