@@ -134,9 +134,9 @@ void WeaponEffects::BulletMarks(const zs::RaycastHit& hit, bool meleeAttack) {
   if (fade) fade->InitializeDecal();
   zs::Vector3 decalScale = fade ? fade->baseScale : decal.localScale();
   zs::Quaternion decalRotation = fade ? fade->baseRotation : decal.localRotation();
-  decal.SetParent(nullptr);
   // The holder's up is the surface normal; it sticks to the struck object and
   // undoes that object's scale so a stretched object does not stretch the mark.
+  // The decal stays its child: its own placement is set whole below.
   zs::Transform& h = holder->transform();
   h.set_rotation(zs::Quat::FromToRotation(zs::Vec3::up, hit.normal));
   zs::Transform& target = struck.transform();
@@ -148,7 +148,6 @@ void WeaponEffects::BulletMarks(const zs::RaycastHit& hit, bool meleeAttack) {
   else if (target.parent())
     inverse = zs::Vector3{1.0f} / target.parent()->localScale();
   h.set_localScale(inverse);
-  decal.SetParent(&h, true);
   decal.set_localPosition(zs::Vector3{0.0f});
   decal.set_localRotation(decalRotation);
   if (!meleeAttack) {
