@@ -2,15 +2,19 @@
 // (these machines are shared and noisy):
 //   one physics step of the movement component walking forward, against the
 //   same queries (forward capsule cast, step ray, ground capsule cast, slope
-//   ray) written directly against Bullet;
-//   10 s of an automatic rifle firing into a room of props (a frame with the
-//   trigger held less the same frame with it released), against the same
-//   count of shot rays written directly against Bullet.
+//   ray: same shapes, lengths, masks, from where the walker stands, with the
+//   player's own capsule in the raw world too) written directly against Bullet;
+//   a string of an automatic rifle's fire into a room of props (frames with
+//   the trigger held less the same frames with it released, the median of
+//   interleaved pairs), against as many shot rays written directly against
+//   Bullet.
 // Goals: both ratios at most 1.25; 0 heap allocations per step and per frame.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -110,34 +114,52 @@ Game& TheGame() {
 
 btVector3 Bt(zs::Vector3 v) { return {v.x, v.y, v.z}; }
 
+// The walker's and the guns' masks (tools/make_player_prefab.py): every layer
+// but 2 and the player's 11 and 20; the walker also leaves out zombie parts (13).
+constexpr int kShotMask = ~((1 << 2) | (1 << 11) | (1 << 20));
+constexpr int kClipMask = kShotMask & ~(1 << 13);
+
+// Where the walker's step ran and which way it walked: the raw queries run there.
+zs::Vector3 stepAt{0, 1, 0}, stepAhead{0, 0, 1};
+// The shots of one timed string of fire: the raw side casts as many rays.
+int shotsTimed = 143;
+
 struct Raw {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btCollisionWorld world{&dispatcher, &broadphase, &config};
-  std::vector<std::unique_ptr<btBoxShape>> shapes;
+  std::vector<std::unique_ptr<btConvexShape>> shapes;
   std::vector<std::unique_ptr<btCollisionObject>> objects;
-  btCapsuleShape forwardCapsule{0.45f * 0.36f, 0.8f * 0.36f};
+  // The walker's casts (capsule radius 0.4, check radius 0.36, height 2), as
+  // Bullet capsules of the same radius and sphere-centre distance.
+  btCapsuleShape forwardCapsule{0.45f * 0.36f, 0.3f * 0.36f + 0.5f};
   btCapsuleShape groundCapsule{0.9f * 0.36f, 0.8f * 0.4f};
 
   Raw() {
-    for (const Box& b : Room()) {
-      shapes.push_back(std::make_unique<btBoxShape>(Bt(b.size * 0.5f)));
-      auto o = std::make_unique<btCollisionObject>();
-      o->setCollisionShape(shapes.back().get());
-      o->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(b.centre)));
-      world.addCollisionObject(o.get());
-      objects.push_back(std::move(o));
-    }
+    for (const Box& b : Room()) Add(std::make_unique<btBoxShape>(Bt(b.size * 0.5f)), b.centre, 1);
+    // The player's own capsule and head, on its layer, where the game's queries start.
+    Add(std::make_unique<btCapsuleShape>(0.4f, 2 - 0.8f), stepAt, 1 << 11);
+    Add(std::make_unique<btSphereShape>(0.3f), stepAt + zs::Vector3{0, 0.7f, 0}, 1 << 11);
     world.updateAabbs();
   }
-  bool Ray(zs::Vector3 from, zs::Vector3 to) {
+  void Add(std::unique_ptr<btConvexShape> shape, zs::Vector3 at, int group) {
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(shape.get());
+    o->setWorldTransform(btTransform(btQuaternion::getIdentity(), Bt(at)));
+    world.addCollisionObject(o.get(), group, -1);
+    shapes.push_back(std::move(shape));
+    objects.push_back(std::move(o));
+  }
+  bool Ray(zs::Vector3 from, zs::Vector3 to, int mask) {
     btCollisionWorld::ClosestRayResultCallback cb(Bt(from), Bt(to));
+    cb.m_collisionFilterMask = mask;
     world.rayTest(Bt(from), Bt(to), cb);
     return cb.hasHit();
   }
-  bool Sweep(btConvexShape& shape, zs::Vector3 from, zs::Vector3 to) {
+  bool Sweep(btConvexShape& shape, zs::Vector3 from, zs::Vector3 to, int mask) {
     btCollisionWorld::ClosestConvexResultCallback cb(Bt(from), Bt(to));
+    cb.m_collisionFilterMask = mask;
     world.convexSweepTest(&shape, btTransform(btQuaternion::getIdentity(), Bt(from)),
                           btTransform(btQuaternion::getIdentity(), Bt(to)), cb);
     return cb.hasHit();
@@ -151,6 +173,7 @@ Raw& TheRaw() {
 
 // ---- Benchmarks ----
 
+
 void BM_PlayerStep(benchmark::State& state) {
   Game& g = TheGame();
   zs::Controls::Hold("Forward");
@@ -159,6 +182,8 @@ void BM_PlayerStep(benchmark::State& state) {
   t.inFixedStep = true;
   t.deltaTime = t.fixedDeltaTime;
   for (int i = 0; i < 100; ++i) g.walker->FixedUpdate();  // warm
+  stepAt = g.body->transform().position();
+  stepAhead = g.body->transform().forward();
   long long allocations = AllocationsDuring([&] {
     for (auto _ : state) g.walker->FixedUpdate();
   });
@@ -170,53 +195,73 @@ BENCHMARK(BM_PlayerStep);
 
 void BM_RawPlayerQueries(benchmark::State& state) {
   Raw& raw = TheRaw();
-  zs::Vector3 p{0, 1, 0};
+  zs::Vector3 p = stepAt, ahead = stepAhead;
   int hits = 0;
+  // As the walker places them: the forward cast's capsule from 0.3 × 0.36 below
+  // the body's centre to 0.5 above, 0.2 × (2 − 2.24) + 0.5 ahead; the ground
+  // cast's from the centre to 0.32 above, 1.2 × 0.45 × 2 down; the step ray
+  // 0.7 × 0.4 above the feet, 1.6 × 0.4 long; the slope ray 1.3 × 2 down.
+  zs::Vector3 forward{0, (0.5f - 0.3f * 0.36f) / 2, 0}, ground{0, 0.16f, 0};
   for (auto _ : state) {
-    hits += raw.Sweep(raw.forwardCapsule, p, p + zs::Vector3{0, 0, 0.5f});             // the obstacle ahead
-    hits += raw.Ray(p - zs::Vector3{0, 0.72f, 0}, p + zs::Vector3{0, -0.72f, 0.64f});  // the step ray
-    hits += raw.Sweep(raw.groundCapsule, p, p - zs::Vector3{0, 1.08f, 0});             // the ground
-    hits += raw.Ray(p, p - zs::Vector3{0, 2.6f, 0});                                   // the slope
+    hits += raw.Sweep(raw.forwardCapsule, p + forward, p + forward + ahead * 0.452f, kClipMask);
+    hits += raw.Ray(p - zs::Vector3{0, 0.72f, 0}, p - zs::Vector3{0, 0.72f, 0} + ahead * 0.64f, kClipMask);
+    hits += raw.Sweep(raw.groundCapsule, p + ground, p + ground - zs::Vector3{0, 1.08f, 0}, kClipMask);
+    hits += raw.Ray(p, p - zs::Vector3{0, 2.6f, 0}, kClipMask);
   }
   benchmark::DoNotOptimize(hits);
 }
 BENCHMARK(BM_RawPlayerQueries);
 
-// 10 s of frames, with the trigger held (arg 1) or released (arg 0).
+// 10 s of frames with the trigger held, each against the same frames with it
+// released, in turns (frame costs drift on a shared machine): the median of the
+// differences is what the shots cost.
 void BM_FiringFrames(benchmark::State& state) {
   Game& g = TheGame();
-  bool fire = state.range(0) == 1;
+  constexpr int kPairs = 15;
   long long allocations = 0, frames = 0;
   int shots = 0;
-  for (auto _ : state) {
+  std::vector<double> extra;
+  auto seconds = [&](bool fire) {
     g.Gun().bulletsLeft = 100000;
     g.Gun().bulletsPerClip = 100000;
     if (fire) zs::Controls::Hold("Fire");
-    int before = g.Gun().bulletsLeft;
     g.Frames(60);  // the string of fire settles
-    allocations += AllocationsDuring([&] { g.Frames(kFireFrames - 60); });
-    frames += kFireFrames - 60;
-    shots += before - g.Gun().bulletsLeft;
+    int before = g.Gun().bulletsLeft;
+    auto start = std::chrono::steady_clock::now();
+    long long made = AllocationsDuring([&] { g.Frames(kFireFrames - 60); });
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (fire) {
+      allocations += made;
+      frames += kFireFrames - 60;
+      shots += before - g.Gun().bulletsLeft;
+    }
     zs::Controls::Release("Fire");
-    state.PauseTiming();
     g.Frames(30);
-    state.ResumeTiming();
-  }
+    return took;
+  };
+  for (auto _ : state)
+    for (int i = 0; i < kPairs; ++i) {
+      double released = seconds(false);
+      extra.push_back(seconds(true) - released);
+    }
+  std::nth_element(extra.begin(), extra.begin() + static_cast<std::ptrdiff_t>(extra.size() / 2), extra.end());
+  state.counters["shots_cost_ns"] = extra[extra.size() / 2] * 1e9;
   state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-  state.counters["shots_per_10s"] = static_cast<double>(shots) / static_cast<double>(state.iterations());
+  shotsTimed = shots / (kPairs * static_cast<int>(state.iterations()));
+  state.counters["shots_per_string"] = shotsTimed;
 }
-BENCHMARK(BM_FiringFrames)->Arg(0)->Arg(1)->Iterations(5);
+BENCHMARK(BM_FiringFrames)->Iterations(1);
 
-// The shot rays of 10 s of that rifle (fire rate 0.07 s: 143 shots) across the room.
+// The shot rays of one timed string of that rifle's fire (fire rate 0.07 s) across the room.
 void BM_RawShotRays(benchmark::State& state) {
   Raw& raw = TheRaw();
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> spread(-0.03f, 0.03f);
   int hits = 0;
   for (auto _ : state)
-    for (int i = 0; i < 143; ++i) {
+    for (int i = 0; i < shotsTimed; ++i) {
       zs::Vector3 eye{0, 1.89f, 0};
-      hits += raw.Ray(eye, eye + zs::Vector3{spread(rng), spread(rng), 1} * 90.0f);
+      hits += raw.Ray(eye, eye + zs::Vector3{spread(rng), spread(rng), 1} * 90.0f, kShotMask);
     }
   benchmark::DoNotOptimize(hits);
 }
@@ -225,20 +270,13 @@ BENCHMARK(BM_RawShotRays);
 }  // namespace
 
 int main(int argc, char** argv) {
-  int failed = 0;
-  RunBenchmarksWithRatios(argc, argv, [&](BenchTimes& t) {
+  return RunBenchmarksWithRatios(argc, argv, [&](BenchTimes& t) {
     double step = t["BM_PlayerStep"] / t["BM_RawPlayerQueries"];
-    auto frames = [&](const char* arg) {
-      for (const auto& [name, time] : t)
-        if (name.rfind(std::string("BM_FiringFrames/") + arg, 0) == 0) return time;
-      return 0.0;
-    };
-    double firing = (frames("1") - frames("0")) / t["BM_RawShotRays"];
-    std::printf("\nplayer physics step / the same raw Bullet queries: %.2f (goal <= 1.25)\n", step);
-    std::printf("10 s of automatic fire (held - released) / the same count of raw shot rays: %.2f (goal <= 1.25)\n",
-                firing);
-    std::printf("allocations: see allocations_per_step and allocations_per_frame above (goal 0)\n");
-    failed = step > 1.25 || firing > 1.25;
+    double firing = t.Counter("BM_FiringFrames", "shots_cost_ns") / t["BM_RawShotRays"];
+    Goals::AtMost("player physics step / the same raw Bullet queries", step, 1.25);
+    Goals::AtMost("10 s of automatic fire (held - released) / the same raw shot rays", firing, 1.25);
+    Goals::AtMost("allocations per physics step", t.Counter("BM_PlayerStep", "allocations_per_step"), 0);
+    Goals::AtMost("allocations per frame of steady fire", t.Counter("BM_FiringFrames", "allocations_per_frame"), 0,
+                  3);
   });
-  return failed;
 }

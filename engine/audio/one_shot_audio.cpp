@@ -49,7 +49,8 @@ AudioSource& NextVoice() {
 ZS_REGISTER_COMPONENT(OneShotVoice)
 
 void OneShotVoice::Update() {
-  auto* source = GetComponent<AudioSource>();
+  if (!source_) source_ = GetComponent<AudioSource>();
+  AudioSource* source = source_.get();
   if (!source || !source->isPlaying()) gameObject().SetActive(false);
 }
 

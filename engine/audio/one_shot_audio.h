@@ -15,6 +15,10 @@ class OneShotVoice final : public Component {
   ZS_COMPONENT(OneShotVoice)
   void Update() override;
   BOOST_DESCRIBE_CLASS(OneShotVoice, (), (), (), ())
+
+ private:
+  Ref<AudioSource> source_;  // found once: a busy scene has dozens of voices each frame
+
 };
 
 namespace OneShotAudio {

@@ -13,6 +13,7 @@ void ObjectPool::Awake() {
     PoolEntry& entry = objRegistry[i];
     entry.pooledObjs.clear();
     entry.nextActive = 0;
+    entry.copiesHaveColliders = -1;
     if (!entry.prefab) {
       zs::Log::Errorf("ObjectPool: entry {} has no template to copy", i);
       continue;
@@ -54,19 +55,21 @@ zs::GameObject* ObjectPool::SpawnPooledObj(int objRegIndex, zs::Vector3 spawnPos
   // Placed before it wakes, so that its OnEnable sees where it is.
   obj->transform().SetPositionAndRotation(spawnPosition, spawnRotation);
   obj->SetActive(true);
-  if (entry->ignorePlayerCollision) IgnorePlayer(*obj);
+  if (entry->ignorePlayerCollision && entry->copiesHaveColliders != 0)
+    if (int found = IgnorePlayer(*obj); found >= 0) entry->copiesHaveColliders = found > 0;
   return obj;
 }
 
 // Colliders join the world when their object is activated, and an ignore
 // lasts while both stay in it: so each hand-out sets it again.
-void ObjectPool::IgnorePlayer(zs::GameObject& obj) {
+int ObjectPool::IgnorePlayer(zs::GameObject& obj) {
   zs::Collider* capsule = playerCapsule.get();
-  if (!capsule || !capsule->isActiveAndEnabled()) return;
+  if (!capsule || !capsule->isActiveAndEnabled()) return -1;
   colliders_.clear();
-  obj.GetComponentsInChildren(colliders_);
+  obj.GetComponentsInChildren(colliders_, true);  // all of them, for the count; the active ones are kept off
   for (zs::Collider* c : colliders_)
     if (c->isActiveAndEnabled()) zs::Physics::IgnoreCollision(*c, *capsule, true);
+  return static_cast<int>(colliders_.size());
 }
 
 zs::GameObject* ObjectPool::RecyclePooledObj(int objRegIndex, zs::GameObject* obj) {

@@ -20,6 +20,9 @@ struct PoolEntry {
   int nextActive = 0;               // the copy handed out next
   bool ignorePlayerCollision = false;  // copies never collide with the player's capsule
   std::vector<zs::Ref<zs::GameObject>> pooledObjs;  // the copies, made when the pool wakes
+  // Whether the copies have colliders to keep off the capsule: -1 until a
+  // hand-out has looked (they are alike, so one look answers for all).
+  int copiesHaveColliders = -1;
 };
 BOOST_DESCRIBE_STRUCT(PoolEntry, (), (prefab, poolSize, nextActive, ignorePlayerCollision, pooledObjs))
 
@@ -53,7 +56,8 @@ class ObjectPool : public zs::Behaviour {
  private:
   PoolEntry* Entry(int objRegIndex, const char* operation);
   zs::GameObject* MakeCopy(const PoolEntry& entry);  // null without a template
-  void IgnorePlayer(zs::GameObject& obj);
+  // How many colliders the copy has, or -1 when there is no capsule to keep them off.
+  int IgnorePlayer(zs::GameObject& obj);
   std::vector<zs::Collider*> colliders_;  // reused: a hand-out allocates nothing once warm
 };
 

@@ -8,18 +8,15 @@ namespace game {
 
 ZS_REGISTER_COMPONENT(FadeOutDecals)
 
-namespace {
-
-zs::Material* DecalMaterial(const zs::Component& decal) {
-  auto* renderer = decal.GetComponent<zs::MeshRenderer>();
+zs::Material* FadeOutDecals::DecalMaterial() {
+  if (!renderer_) renderer_ = GetComponent<zs::MeshRenderer>();  // once, not every frame of every mark
+  zs::MeshRenderer* renderer = renderer_.get();
   return renderer ? &renderer->material() : nullptr;
 }
 
-}  // namespace
-
 void FadeOutDecals::Awake() {
   if (zs::Transform* holder = transform().parent()) parentObj = &holder->gameObject();
-  if (zs::Material* material = DecalMaterial(*this)) tempColor = material->color;
+  if (zs::Material* material = DecalMaterial()) tempColor = material->color;
   baseScale = transform().localScale();
   baseRotation = transform().localRotation();
 }
@@ -27,14 +24,14 @@ void FadeOutDecals::Awake() {
 void FadeOutDecals::InitializeDecal() {
   startTime = zs::Time::time() + static_cast<float>(markDuration);
   tempColor.a = 1;
-  if (zs::Material* material = DecalMaterial(*this)) material->color = tempColor;
+  if (zs::Material* material = DecalMaterial()) material->color = tempColor;
 }
 
 void FadeOutDecals::Update() {
   float now = zs::Time::time();
   if (now > startTime) {
     tempColor.a = zs::Mathf::Clamp01(tempColor.a - zs::Time::deltaTime());
-    if (zs::Material* material = DecalMaterial(*this)) material->color = tempColor;
+    if (zs::Material* material = DecalMaterial()) material->color = tempColor;
   }
   if (now > startTime + static_cast<float>(markDuration)) {
     zs::GameObject* holder = parentObj.get();

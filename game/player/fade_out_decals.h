@@ -4,6 +4,7 @@
 // duration is over.
 
 #include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
 
@@ -30,6 +31,10 @@ class FadeOutDecals : public zs::Behaviour {
   BOOST_DESCRIBE_CLASS(FadeOutDecals, (),
                        (markDuration, startTime, tempColor, parentObj, baseScale, baseRotation, InitializeDecal), (),
                        ())
+
+ private:
+  zs::Material* DecalMaterial();
+  zs::Ref<zs::MeshRenderer> renderer_;
 };
 
 }  // namespace game

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/random.h"
@@ -248,9 +250,9 @@ void WeaponBehavior::LateUpdate() {
   PlayerWeapons* weapons = PlayerWeaponsComponent.get();
   if (weapons && weapons->CurrentWeaponBehaviorComponent.get() != this) return;
   if (unarmed) return;
-  zs::GameObject* counter = zs::GameObject::Find("t_bullet");
-  if (!counter) return;
-  if (auto* label = counter->GetComponent<zs::Text>()) {
+  if (!bulletCounter_)
+    if (zs::GameObject* counter = zs::GameObject::Find("t_bullet")) bulletCounter_ = counter->GetComponent<zs::Text>();
+  if (zs::Text* label = bulletCounter_.get()) {
     // Formatted only when a number changed: no text is built per frame otherwise.
     if (label->text.empty() || ammo != shownAmmo_ || bulletsLeft != shownLeft_) {
       shownAmmo_ = ammo;
@@ -625,9 +627,15 @@ void WeaponBehavior::HitObject(const zs::RaycastHit& hit, zs::Vector3 directionA
     }
   } else if (layer == layers::kProps || layer == layers::kBreakableProps) {
     // Props take the hit through their own damage entry (drums, breakable props, mines, fruit).
-    for (const char* type : {"AppleFall", "BreakableObject", "ExplosiveObject", "MineExplosion"}) {
-      if (layer == layers::kBreakableProps && std::string_view(type) != "BreakableObject") continue;
-      const zs::TypeInfo* info = zs::TypeRegistry::Find(type);
+    // Looked up by name once: a shot does no string work.
+    static const std::array<std::pair<std::string_view, const zs::TypeInfo*>, 4> kPropTypes = [] {
+      std::array<std::pair<std::string_view, const zs::TypeInfo*>, 4> types{
+          {{"AppleFall", nullptr}, {"BreakableObject", nullptr}, {"ExplosiveObject", nullptr}, {"MineExplosion", nullptr}}};
+      for (auto& [name, info] : types) info = zs::TypeRegistry::Find(name);
+      return types;
+    }();
+    for (const auto& [type, info] : kPropTypes) {
+      if (layer == layers::kBreakableProps && type != "BreakableObject") continue;
       zs::Component* prop = info ? target.GetComponent(*info) : nullptr;
       if (!prop) continue;
       const zs::OpInfo* op = info->FindOp("ApplyDamage");
@@ -637,7 +645,7 @@ void WeaponBehavior::HitObject(const zs::RaycastHit& hit, zs::Vector3 directionA
       zs::ReadContext ctx;
       op->invoke(*prop, std::span<const zs::OpArg>(&arg, 1), ctx);
       if (player) player->UpdateHitTime();
-      if (std::string_view(type) != "AppleFall") break;  // the fruit, then the first other prop
+      if (type != "AppleFall") break;  // the fruit, then the first other prop
     }
   }
   if (isSecondCast) return;

@@ -16,6 +16,7 @@
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflect.h"
+#include "engine/ui/graphic.h"
 #include "game/common/field_group.h"
 
 namespace game {
@@ -294,6 +295,7 @@ class WeaponBehavior : public zs::Behaviour,
   float lastAudioSample_ = 0;
   bool started_ = false;
   int shownAmmo_ = -1, shownLeft_ = -1;  // what t_bullet shows
+  zs::Ref<zs::Text> bulletCounter_;      // t_bullet's text, found once rather than every frame
   zs::RaycastHit hit_{};
 };
 

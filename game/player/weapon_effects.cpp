@@ -1,6 +1,8 @@
 #include "game/player/weapon_effects.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "engine/core/random.h"
 #include "game/common/layers.h"
@@ -90,14 +92,17 @@ void WeaponEffects::EmitRotatedParticle(zs::ParticleSystem* system, zs::Vector3 
   system->Emit(count);
   if (!rotateParticle) return;
   if (activeParticles_.size() < kParticleBuffer) activeParticles_.resize(kParticleBuffer);
-  numParticlesAlive = system->GetParticles(activeParticles_);
+  numParticlesAlive = system->particleCount();
+  // Only the particles just emitted are turned: the older ones stay where they are, uncopied.
+  std::span<zs::Particle> fresh(activeParticles_.data(), std::min<std::size_t>(std::max(count, 0), kParticleBuffer));
+  int n = system->GetParticles(fresh);
   float start = system->startSpeed;
-  for (int i = std::max(0, numParticlesAlive - count); i < numParticlesAlive; ++i) {
+  for (int i = 0; i < n; ++i) {
     float speed = zs::Random::value() < 0.5f ? start * zs::Mathf::Clamp(zs::Random::value(), 0.1f, 1.0f)
                                              : start + start * zs::Mathf::Clamp(zs::Random::value(), 0.25f, 0.75f);
-    activeParticles_[static_cast<std::size_t>(i)].velocity = direction * speed;
+    fresh[static_cast<std::size_t>(i)].velocity = direction * speed;
   }
-  system->SetParticles(activeParticles_, numParticlesAlive);
+  system->SetParticles(fresh, n);
 }
 
 void WeaponEffects::BulletMarks(const zs::RaycastHit& hit, bool meleeAttack) {
@@ -129,9 +134,9 @@ void WeaponEffects::BulletMarks(const zs::RaycastHit& hit, bool meleeAttack) {
   if (fade) fade->InitializeDecal();
   zs::Vector3 decalScale = fade ? fade->baseScale : decal.localScale();
   zs::Quaternion decalRotation = fade ? fade->baseRotation : decal.localRotation();
-  decal.SetParent(nullptr);
   // The holder's up is the surface normal; it sticks to the struck object and
   // undoes that object's scale so a stretched object does not stretch the mark.
+  // The decal stays its child: its own placement is set whole below.
   zs::Transform& h = holder->transform();
   h.set_rotation(zs::Quat::FromToRotation(zs::Vec3::up, hit.normal));
   zs::Transform& target = struck.transform();
@@ -143,7 +148,6 @@ void WeaponEffects::BulletMarks(const zs::RaycastHit& hit, bool meleeAttack) {
   else if (target.parent())
     inverse = zs::Vector3{1.0f} / target.parent()->localScale();
   h.set_localScale(inverse);
-  decal.SetParent(&h, true);
   decal.set_localPosition(zs::Vector3{0.0f});
   decal.set_localRotation(decalRotation);
   if (!meleeAttack) {
@@ -169,10 +173,10 @@ void WeaponEffects::BulletTracers(zs::Vector3 direction, zs::Vector3 position, f
     int count = EmissionCount(*emitter);
     emitter->Emit(count);
     if (activeParticles_.size() < kParticleBuffer) activeParticles_.resize(kParticleBuffer);
-    int alive = emitter->GetParticles(activeParticles_);
-    if (alive > 0) {
-      activeParticles_[static_cast<std::size_t>(alive - 1)].velocity = direction * emitter->startSpeed;
-      emitter->SetParticles(activeParticles_, alive);
+    std::span<zs::Particle> newest(activeParticles_.data(), 1);  // the tracer just emitted
+    if (emitter->GetParticles(newest) == 1) {
+      newest[0].velocity = direction * emitter->startSpeed;
+      emitter->SetParticles(newest, 1);
     }
   } else if (zs::ParticleSystem* bubbles = bubbleParticles.get()) {
     bubbles->transform().set_position(position - direction * tracerDistSwim);

@@ -255,7 +255,14 @@ TEST_F(Guns, MarksTakeTheSurfacesListAndThePoolHandsOutItsOldestMarkOnceFull) {
   ASSERT_TRUE(pool);
   const PoolEntry& dirt = pool->objRegistry[0];
   int stuck = 0;
-  for (const auto& copy : dirt.pooledObjs) stuck += copy && copy->activeSelf();
+  for (const auto& copy : dirt.pooledObjs)
+    if (copy && copy->activeSelf()) {
+      ++stuck;
+      // Stuck to what it struck, just off the face it struck.
+      zs::Transform& decal = *copy->transform().GetChild(0);
+      EXPECT_EQ(copy->transform().parent(), &zs::GameObject::Find("Odd")->transform());
+      EXPECT_NEAR(decal.position().z, 4 - 0.25f - 0.025f, 0.01f);
+    }
   EXPECT_EQ(stuck, 1);  // and a dirt mark
   Current().bulletsLeft = Current().ammo = 200;
   HoldFire(3.0);  // more shots than the pool holds
