@@ -40,6 +40,10 @@ bool Broadphase::IsKinematicSolid(const void* userPtr) {
   return o && (o->getCollisionFlags() & kBoth) == kBoth && o->hasContactResponse();
 }
 
+bool Broadphase::CouldPair(const btBroadphaseProxy* proxy) {
+  return proxy->m_collisionFilterGroup != 0 && proxy->m_collisionFilterMask != 0;
+}
+
 void Broadphase::PairWithOtherTrees(btDbvtProxy* proxy) {
   PairAdder adder(*m_paircache);
   m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, adder);
@@ -52,8 +56,10 @@ btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVec
   if (!IsKinematicSolid(userPtr)) {
     auto* proxy = static_cast<btDbvtProxy*>(btDbvtBroadphase::createProxy(
         aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup, collisionFilterMask, dispatcher));
-    PairAdder adder(*m_paircache);
-    kinematic_.collideTTpersistentStack(kinematic_.m_root, proxy->leaf, adder);
+    if (CouldPair(proxy)) {
+      PairAdder adder(*m_paircache);
+      kinematic_.collideTTpersistentStack(kinematic_.m_root, proxy->leaf, adder);
+    }
     return proxy;
   }
   auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
@@ -61,8 +67,26 @@ btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVec
   proxy->stage = kKinematicStage;
   proxy->m_uniqueId = ++m_gid;
   proxy->leaf = kinematic_.insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
-  PairWithOtherTrees(proxy);
+  if (CouldPair(proxy)) PairWithOtherTrees(proxy);
   return proxy;
+}
+
+bool Broadphase::RefilterKinematic(btBroadphaseProxy* absproxy, int group, int mask, const btVector3& aabbMin,
+                                   const btVector3& aabbMax, btDispatcher* dispatcher) {
+  auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  if (proxy->stage != kKinematicStage || !IsKinematicSolid(proxy->m_clientObject)) return false;
+  if (CouldPair(proxy)) {
+    m_paircache->removeOverlappingPairsContainingProxy(proxy, dispatcher);
+    m_needcleanup = true;
+  }
+  proxy->m_collisionFilterGroup = group;
+  proxy->m_collisionFilterMask = mask;
+  ATTRIBUTE_ALIGNED16(btDbvtVolume) aabb = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  kinematic_.update(proxy->leaf, aabb);
+  proxy->m_aabbMin = aabbMin;
+  proxy->m_aabbMax = aabbMax;
+  if (CouldPair(proxy)) PairWithOtherTrees(proxy);
+  return true;
 }
 
 void Broadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {

@@ -23,10 +23,18 @@ class Broadphase final : public btDbvtBroadphase {
   void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
   void calculateOverlappingPairs(btDispatcher* dispatcher) override;
   void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+  // New filter bits and box for a kinematic solid that stays one, done in
+  // place: no proxy made again, and a proxy that could pair with nothing (a
+  // body just made, before its first collider) has no pairs to look for.
+  // False for any other proxy: the caller makes it again.
+  bool RefilterKinematic(btBroadphaseProxy* proxy, int group, int mask, const btVector3& aabbMin,
+                         const btVector3& aabbMax, btDispatcher* dispatcher);
 
  private:
   static constexpr int kKinematicStage = -1;  // the stage of proxies in the kinematic tree
   static bool IsKinematicSolid(const void* userPtr);
+  // No filter lets a proxy without group or mask bits pair.
+  static bool CouldPair(const btBroadphaseProxy* proxy);
   void PairWithOtherTrees(btDbvtProxy* proxy);
 
   btDbvt kinematic_;
