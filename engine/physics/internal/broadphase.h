@@ -36,8 +36,16 @@ class Broadphase final : public btDbvtBroadphase {
   // No filter lets a proxy without group or mask bits pair.
   static bool CouldPair(const btBroadphaseProxy* proxy);
   void PairWithOtherTrees(btDbvtProxy* proxy);
+  // A new kinematic leaf goes above the whole tree, at a constant cost: the
+  // tree's own insertion walks down a chain when many boxes share one spot
+  // (a wave made there), which made making N bodies cost N squared. The
+  // leaves put there are rebalanced before the tree is next moved or
+  // searched at depth, once enough of them gathered.
+  btDbvtNode* InsertOnTop(const btDbvtVolume& volume, void* data);
+  void Settle();
 
   btDbvt kinematic_;
+  int onTop_ = 0;  // leaves put on top since the tree was last rebuilt
   btAlignedObjectArray<const btDbvtNode*> rayStack_;
 };
 
