@@ -40,6 +40,10 @@ bool Broadphase::IsKinematicSolid(const void* userPtr) {
   return o && (o->getCollisionFlags() & kBoth) == kBoth && o->hasContactResponse();
 }
 
+bool Broadphase::CouldPair(const btBroadphaseProxy* proxy) {
+  return proxy->m_collisionFilterGroup != 0 && proxy->m_collisionFilterMask != 0;
+}
+
 void Broadphase::PairWithOtherTrees(btDbvtProxy* proxy) {
   PairAdder adder(*m_paircache);
   m_sets[0].collideTTpersistentStack(m_sets[0].m_root, proxy->leaf, adder);
@@ -52,17 +56,72 @@ btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVec
   if (!IsKinematicSolid(userPtr)) {
     auto* proxy = static_cast<btDbvtProxy*>(btDbvtBroadphase::createProxy(
         aabbMin, aabbMax, shapeType, userPtr, collisionFilterGroup, collisionFilterMask, dispatcher));
-    PairAdder adder(*m_paircache);
-    kinematic_.collideTTpersistentStack(kinematic_.m_root, proxy->leaf, adder);
+    if (CouldPair(proxy)) {
+      PairAdder adder(*m_paircache);
+      kinematic_.collideTTpersistentStack(kinematic_.m_root, proxy->leaf, adder);
+    }
     return proxy;
   }
   auto* proxy = new (btAlignedAlloc(sizeof(btDbvtProxy), 16))
       btDbvtProxy(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
   proxy->stage = kKinematicStage;
   proxy->m_uniqueId = ++m_gid;
-  proxy->leaf = kinematic_.insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
-  PairWithOtherTrees(proxy);
+  proxy->leaf = InsertOnTop(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+  if (CouldPair(proxy)) PairWithOtherTrees(proxy);
   return proxy;
+}
+
+bool Broadphase::RefilterKinematic(btBroadphaseProxy* absproxy, int group, int mask, const btVector3& aabbMin,
+                                   const btVector3& aabbMax, btDispatcher* dispatcher) {
+  auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+  if (proxy->stage != kKinematicStage || !IsKinematicSolid(proxy->m_clientObject)) return false;
+  if (CouldPair(proxy)) {
+    m_paircache->removeOverlappingPairsContainingProxy(proxy, dispatcher);
+    m_needcleanup = true;
+  }
+  proxy->m_collisionFilterGroup = group;
+  proxy->m_collisionFilterMask = mask;
+  kinematic_.remove(proxy->leaf);
+  proxy->leaf = InsertOnTop(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+  proxy->m_aabbMin = aabbMin;
+  proxy->m_aabbMax = aabbMax;
+  if (CouldPair(proxy)) PairWithOtherTrees(proxy);
+  return true;
+}
+
+btDbvtNode* Broadphase::InsertOnTop(const btDbvtVolume& volume, void* data) {
+  // Nodes as the tree makes them (its spare node first), so that it frees them as its own.
+  auto node = [this]() {
+    btDbvtNode* n = kinematic_.m_free;
+    kinematic_.m_free = nullptr;
+    if (!n) n = new (btAlignedAlloc(sizeof(btDbvtNode), 16)) btDbvtNode();
+    n->parent = nullptr;
+    n->childs[0] = n->childs[1] = nullptr;
+    return n;
+  };
+  btDbvtNode* leaf = node();
+  leaf->volume = volume;
+  leaf->data = data;
+  if (btDbvtNode* root = kinematic_.m_root) {
+    btDbvtNode* top = node();
+    Merge(root->volume, volume, top->volume);
+    top->childs[0] = root;
+    top->childs[1] = leaf;
+    root->parent = leaf->parent = top;
+    kinematic_.m_root = top;
+  } else {
+    kinematic_.m_root = leaf;
+  }
+  ++kinematic_.m_leaves;
+  ++onTop_;
+  return leaf;
+}
+
+void Broadphase::Settle() {
+  constexpr int kRebuildAfter = 32;  // a chain this long on top costs a search little
+  if (onTop_ < kRebuildAfter) return;
+  kinematic_.optimizeTopDown(4);  // halves down to groups of four
+  onTop_ = 0;
 }
 
 void Broadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {
@@ -92,6 +151,7 @@ void Broadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, 
     }
     return;
   }
+  Settle();
   // As Bullet moves a proxy in its own trees, padded so that small moves cost nothing.
   bool moved;
   if (Intersect(proxy->leaf->volume, aabb)) {
@@ -114,6 +174,7 @@ void Broadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, 
 
 void Broadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                          const btVector3& aabbMin, const btVector3& aabbMax) {
+  Settle();
   btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
   RayTester tester(rayCallback);
   kinematic_.rayTestInternal(kinematic_.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse, rayCallback.m_signs,
@@ -121,6 +182,7 @@ void Broadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBro
 }
 
 void Broadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+  Settle();
   btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
   AabbTester tester(callback);
   ATTRIBUTE_ALIGNED16(btDbvtVolume) bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
@@ -128,6 +190,7 @@ void Broadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, bt
 }
 
 void Broadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  Settle();
   kinematic_.optimizeIncremental(1 + (kinematic_.m_leaves * m_dupdates) / 100);
   btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
 }

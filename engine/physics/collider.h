@@ -62,12 +62,14 @@ class Collider : public Component {
   PhysicsSystem* system_ = nullptr;  // while in the world
   physics::ColliderId id_;
   Rigidbody* body_ = nullptr;
+  Transform* transform_ = nullptr;  // its object's, kept to spare the step a lookup
   // What the world was last told, to see changes.
   std::uint32_t syncedVersion_ = 0;
   int syncedLayer_ = 0;
   Vector3 syncedScale_{1.0f};
   physics::Pose syncedPose_;
   physics::Material syncedMaterial_;
+  bool hadMaterial_ = false;  // at the last step
 };
 
 // Box, sphere and capsule colliders: a primitive around a centre.

@@ -135,9 +135,13 @@ void PhysicsWorld::State::RefreshMovedBoxes() {
 void PhysicsWorld::State::Refilter(btCollisionObject* object, std::uint32_t group, std::uint32_t mask) {
   btBroadphaseProxy* proxy = object->getBroadphaseHandle();
   if (!proxy) return;
-  proxy->m_collisionFilterGroup = Group(group);
-  proxy->m_collisionFilterMask = Group(mask);
-  world.refreshBroadphaseProxy(object);
+  btVector3 aabbMin, aabbMax;
+  object->getCollisionShape()->getAabb(object->getWorldTransform(), aabbMin, aabbMax);
+  if (!broadphase.RefilterKinematic(proxy, Group(group), Group(mask), aabbMin, aabbMax, &dispatcher)) {
+    proxy->m_collisionFilterGroup = Group(group);
+    proxy->m_collisionFilterMask = Group(mask);
+    world.refreshBroadphaseProxy(object);
+  }
   Wake(object);
 }
 

@@ -118,11 +118,13 @@ void PhysicsSystem::Add(Collider& c) {
   c.id_ = world_.CreateCollider(def);
   c.system_ = this;
   c.body_ = body;
+  c.transform_ = &t;
   c.syncedVersion_ = t.version();
   c.syncedLayer_ = def.layer;
   c.syncedScale_ = scale;
   c.syncedPose_ = def.pose;
   c.syncedMaterial_ = def.material;
+  c.hadMaterial_ = c.sharedMaterial != nullptr;
   colliders_.push_back(&c);
 }
 
@@ -150,7 +152,8 @@ physics::BodyId PhysicsSystem::Add(Rigidbody& rb) {
   def.userId = UserIdOf(rb);
   rb.id_ = world_.CreateBody(def);
   rb.system_ = this;
-  rb.syncedVersion_ = rb.transform().version();
+  rb.transform_ = &rb.transform();
+  rb.syncedVersion_ = rb.transform_->version();
   bodies_.push_back(&rb);
   // Colliders already in the world below it (a body added at run time) become its parts.
   scratch_.clear();
@@ -222,7 +225,7 @@ void PhysicsSystem::OnFixedStep(float stepSeconds) {
 
 void PhysicsSystem::SyncTransforms() {
   for (Rigidbody* rb : bodies_) {
-    Transform& t = rb->transform();
+    Transform& t = *rb->transform_;
     if (t.version() == rb->syncedVersion_) continue;
     if (rb->isKinematic_)
       world_.MoveKinematic(rb->id_, PoseOf(t));
@@ -230,23 +233,32 @@ void PhysicsSystem::SyncTransforms() {
       world_.SetBodyPose(rb->id_, PoseOf(t));
     rb->syncedVersion_ = t.version();
   }
+  // Layers are looked at only in a step after one changed somewhere.
+  const bool layersChanged = GameObject::LayerChanges() != syncedLayerChanges_;
+  syncedLayerChanges_ = GameObject::LayerChanges();
   for (Collider* c : colliders_) {
-    int layer = c->gameObject().layer();
-    if (layer != c->syncedLayer_) {
-      world_.SetLayer(c->id_, layer);
-      c->syncedLayer_ = layer;
+    if (layersChanged) {
+      int layer = c->gameObject().layer();
+      if (layer != c->syncedLayer_) {
+        world_.SetLayer(c->id_, layer);
+        c->syncedLayer_ = layer;
+      }
     }
-    physics::Material material = MaterialOf(c->sharedMaterial.get());
-    if (!(material == c->syncedMaterial_)) {
-      world_.SetMaterial(c->id_, material);
-      c->syncedMaterial_ = material;
+    // Most colliders have no material of their own and stay so: nothing to read.
+    if (c->sharedMaterial || c->hadMaterial_) {
+      physics::Material material = MaterialOf(c->sharedMaterial.get());
+      c->hadMaterial_ = c->sharedMaterial != nullptr;
+      if (!(material == c->syncedMaterial_)) {
+        world_.SetMaterial(c->id_, material);
+        c->syncedMaterial_ = material;
+      }
     }
-    Transform& t = c->transform();
+    Transform& t = *c->transform_;
     if (t.version() == c->syncedVersion_) continue;
     c->syncedVersion_ = t.version();
     // A collider on its body's own object moves with the body and stays part
     // of it while both are in the world: only its scale can have changed.
-    const bool onItsBody = c->body_ && &c->body_->transform() == &t;
+    const bool onItsBody = c->body_ && c->body_->transform_ == &t;
     if (!onItsBody && NearestBody(*c) != c->body_) Attach(*c);  // moved under another body, or out from under one
     Vector3 scale = ScaleOf(t);
     if (scale != c->syncedScale_) {

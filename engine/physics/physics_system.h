@@ -68,6 +68,7 @@ class PhysicsSystem final : public EngineSystem {
   std::vector<Rigidbody*> bodies_;
   std::vector<CharacterJoint*> joints_;
   std::vector<Collider*> scratch_;
+  std::uint32_t syncedLayerChanges_ = 0;  // GameObject::LayerChanges at the last step
   struct Moved {
     int depth;
     Rigidbody* body;

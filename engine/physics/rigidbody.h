@@ -92,6 +92,7 @@ class Rigidbody final : public Component {
 
   PhysicsSystem* system_ = nullptr;  // while in the world
   physics::BodyId id_;
+  Transform* transform_ = nullptr;  // its object's, kept to spare the step a lookup
   std::uint32_t syncedVersion_ = 0;  // the transform version the world has
 };
 

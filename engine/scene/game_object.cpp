@@ -15,6 +15,7 @@ void GameObject::set_layer(int layer) {
     Log::Errorf("layer {} of '{}' is outside 0 to 31", layer, name);
     layer = std::clamp(layer, 0, 31);
   }
+  if (layer_ != layer) ++layerChanges_;
   layer_ = layer;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/type_info.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ class GameObject final : public Object {
 
   int layer() const { return layer_; }
   void set_layer(int layer);  // 0 to 31; others are clamped and logged
+  // Grows whenever any object's layer changes: lets physics skip looking at
+  // every collider's layer each step while none changed.
+  static std::uint32_t LayerChanges() { return layerChanges_; }
 
   Transform& transform() const { return *transform_; }
   bool activeSelf() const { return activeSelf_; }
@@ -83,6 +87,7 @@ class GameObject final : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   std::size_t worldIndex_ = 0;
   int layer_ = 0;
+  static inline std::uint32_t layerChanges_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool template_ = false;

@@ -23,13 +23,29 @@ class Broadphase final : public btDbvtBroadphase {
   void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
   void calculateOverlappingPairs(btDispatcher* dispatcher) override;
   void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+  // New filter bits and box for a kinematic solid that stays one, done in
+  // place: no proxy made again, and a proxy that could pair with nothing (a
+  // body just made, before its first collider) has no pairs to look for.
+  // False for any other proxy: the caller makes it again.
+  bool RefilterKinematic(btBroadphaseProxy* proxy, int group, int mask, const btVector3& aabbMin,
+                         const btVector3& aabbMax, btDispatcher* dispatcher);
 
  private:
   static constexpr int kKinematicStage = -1;  // the stage of proxies in the kinematic tree
   static bool IsKinematicSolid(const void* userPtr);
+  // No filter lets a proxy without group or mask bits pair.
+  static bool CouldPair(const btBroadphaseProxy* proxy);
   void PairWithOtherTrees(btDbvtProxy* proxy);
+  // A new kinematic leaf goes above the whole tree, at a constant cost: the
+  // tree's own insertion walks down a chain when many boxes share one spot
+  // (a wave made there), which made making N bodies cost N squared. The
+  // leaves put there are rebalanced before the tree is next moved or
+  // searched at depth, once enough of them gathered.
+  btDbvtNode* InsertOnTop(const btDbvtVolume& volume, void* data);
+  void Settle();
 
   btDbvt kinematic_;
+  int onTop_ = 0;  // leaves put on top since the tree was last rebuilt
   btAlignedObjectArray<const btDbvtNode*> rayStack_;
 };
 

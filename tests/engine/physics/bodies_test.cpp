@@ -1,7 +1,9 @@
 #include "physics_fixture.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace zs::physics::test {
 namespace {
@@ -265,6 +267,42 @@ TEST_F(Bodies, DestroyingABodyLeavesItsCollidersStatic) {
   EXPECT_FALSE(world.IsValid(body));
   world.SetVelocity(body, {1, 0, 0});  // ignored
   EXPECT_EQ(world.Velocity(next), Vector3(0));
+}
+
+// Kinematic bodies join their tree at a constant cost and are rebalanced
+// later: each must be found the moment it is made, after moves and after
+// others leave, however many share one spot.
+TEST_F(Bodies, BodiesMadeInAWaveAreFoundAtOnceAndAfterMoves) {
+  const CapsuleShape capsule{0.4f, 1.8f};
+  auto rayHits = [&](float x, float z, ColliderId want) {
+    RaycastHit hit;
+    return world.Raycast({x, 1, z - 10}, {0, 0, 1}, 20, hit) && hit.collider == want;
+  };
+  std::vector<BodyId> row;
+  std::vector<ColliderId> rowColliders;
+  for (int i = 1; i <= 80; ++i) {
+    ColliderId c;
+    row.push_back(Body(capsule, {3.0f * static_cast<float>(i), 1, 0}, true, &c));
+    rowColliders.push_back(c);
+    ASSERT_TRUE(rayHits(3.0f * static_cast<float>(i), 0, c)) << "body " << i << " as it is made";
+  }
+  std::array<ColliderId, 128> found{};
+  for (int i = 1; i <= 100; ++i) {
+    Body(capsule, {0, 1, 40}, true);
+    ASSERT_EQ(world.OverlapSphere({0, 1, 40}, 0.5f, found), i) << "all of the wave at its spot";
+  }
+  for (std::size_t i = 0; i < row.size(); ++i)
+    world.MoveKinematic(row[i], {{3.0f * static_cast<float>(i + 1), 1, 5}, Quaternion{1, 0, 0, 0}});
+  Steps(1);
+  for (std::size_t i = 0; i < row.size(); i += 2) {
+    world.DestroyCollider(rowColliders[i]);
+    world.DestroyBody(row[i]);
+  }
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const float x = 3.0f * static_cast<float>(i + 1);
+    EXPECT_EQ(rayHits(x, 5, rowColliders[i]), i % 2 == 1) << "body " << i + 1 << " moved, every other one gone";
+  }
+  EXPECT_EQ(world.OverlapSphere({0, 1, 40}, 0.5f, found), 100);
 }
 
 }  // namespace

@@ -330,6 +330,29 @@ TEST_F(PhysicsComponents, MaterialChangesReachTheWorldByTheNextStep) {
   EXPECT_GT(highest, 1.5f) << "bounced back up";
 }
 
+TEST_F(PhysicsComponents, LayerChangesReachTheWorldByTheNextStep) {
+  GameObject& wall = Make("wall", {0, 0, 5});
+  wall.AddComponent<BoxCollider>();
+  GameObject& mover = Make("mover", {3, 0, 5});
+  mover.AddComponent<Rigidbody>().set_isKinematic(true);
+  mover.AddComponent<BoxCollider>();
+  Frames(1);
+  RaycastHit hit;
+  for (GameObject* go : {&wall, &mover}) {
+    const Vector3 from{go->transform().position().x, 0, 0};
+    EXPECT_FALSE(Physics::Raycast(from, {0, 0, 1}, hit, 100, 1 << 9)) << go->name;
+    go->set_layer(9);
+    Frames(1);
+    ASSERT_TRUE(Physics::Raycast(from, {0, 0, 1}, hit, 100, 1 << 9)) << go->name;
+    EXPECT_EQ(&hit.collider.get()->gameObject(), go);
+    // Unchanged layers are not looked at again, but a second change still arrives.
+    Frames(3);
+    go->set_layer(0);
+    Frames(1);
+    EXPECT_FALSE(Physics::Raycast(from, {0, 0, 1}, hit, 100, 1 << 9)) << go->name;
+  }
+}
+
 TEST_F(PhysicsComponents, JointsHoldBonesTogether) {
   GameObject& upper = Make("upper", {0, 5, 0});
   upper.AddComponent<Rigidbody>().set_isKinematic(true);
