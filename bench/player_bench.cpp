@@ -23,6 +23,7 @@
 
 #include "bench/alloc_counter.h"
 #include "bench/ratio_reporter.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/assets.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics_system.h"
@@ -67,6 +68,7 @@ std::vector<Box> Room() {
 struct Game {
   zs::Engine engine;
   zs::PhysicsSystem physics{engine};
+  zs::AudioSystem audio{engine, nullptr};  // as the game has (silent): its clock ends the gun's sounds
   zs::GameObject* body = nullptr;
   game::FPSRigidBodyWalker* walker = nullptr;
   game::PlayerWeapons* weapons = nullptr;

@@ -103,27 +103,31 @@ void ParticleSystem::Clear() {
 
 // ---- Particles ----
 
-bool ParticleSystem::EmitOne() {
-  if (count_ >= static_cast<int>(particles_.size())) return false;
-  Emission e = SampleShape(*this);
-  if (simulationSpace == ParticleSystemSimulationSpace::World) {
-    e.position = transform().TransformPoint(e.position);
-    e.direction = transform().TransformDirection(e.direction);
+void ParticleSystem::EmitSome(int count) {
+  count = std::min(count, static_cast<int>(particles_.size()) - count_);
+  if (count <= 0) return;
+  bool world = simulationSpace == ParticleSystemSimulationSpace::World;
+  Matrix4 toWorld = world ? transform().localToWorldMatrix() : Matrix4(1.0f);
+  Quaternion turn = world ? transform().rotation() : Quaternion(1, 0, 0, 0);
+  for (int i = 0; i < count; ++i) {
+    Emission e = SampleShape(*this);
+    if (world) {
+      e.position = Vector3(toWorld * Vector4(e.position, 1));
+      e.direction = turn * e.direction;
+    }
+    Particle& p = particles_[static_cast<std::size_t>(count_++)];
+    p.position = e.position;
+    p.velocity = e.direction * startSpeed;
+    p.startLifetime = startLifetime;
+    p.remainingLifetime = startLifetime;
+    p.startSize = startSize;
+    p.startColor = startColor;
   }
-  Particle& p = particles_[static_cast<std::size_t>(count_++)];
-  p.position = e.position;
-  p.velocity = e.direction * startSpeed;
-  p.startLifetime = startLifetime;
-  p.remainingLifetime = startLifetime;
-  p.startSize = startSize;
-  p.startColor = startColor;
-  return true;
 }
 
 void ParticleSystem::Emit(int count) {
   Reserve();
-  for (int i = 0; i < count && EmitOne(); ++i) {
-  }
+  EmitSome(count);
 }
 
 int ParticleSystem::GetParticles(std::span<Particle> out) const {
@@ -166,8 +170,7 @@ void ParticleSystem::Update() {
     emitDebt_ += std::max(0.0f, emissionRate) * emitting;
     auto n = static_cast<int>(emitDebt_);
     emitDebt_ -= static_cast<float>(n);
-    for (int i = 0; i < n && EmitOne(); ++i) {
-    }
+    EmitSome(n);
   }
   if (looping) return;
   playTime_ += dt;

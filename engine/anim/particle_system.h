@@ -96,7 +96,8 @@ class ParticleSystem final : public Component {
   void ForEffect(F f);
   void Begin();  // starts playing unless it plays
   void Reserve();
-  bool EmitOne();  // false when the buffer is full
+  // Emits up to `count` (as many as fit), with the placement read once for all.
+  void EmitSome(int count);
   void Simulate(float dt);
 
   std::vector<Particle> particles_;  // [0, count_) live, oldest first

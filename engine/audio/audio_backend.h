@@ -39,6 +39,7 @@ struct VoiceParams : SoundSettings {
 class AudioBackend {
  public:
   using Voice = std::uint32_t;  // 0 is no voice
+  static constexpr int kMaxVoices = 64;  // sounds at once; a backend drops further ones
   virtual ~AudioBackend() = default;
 
   // Starts `clip` at `offsetSeconds` into it; a negative offset starts it after that delay.

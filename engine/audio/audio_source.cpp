@@ -92,6 +92,9 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
   AudioBackend* backend = Backend();
   AudioBackend::Voice voice = backend ? backend->Start(*oneShot, Params(volumeScale), 0) : 0;
   if (paused_ && backend) backend->SetPaused(voice, true);
+  // A gun overlaps more than a few: room, once, for as many as a backend plays.
+  if (oneShots_.size() == oneShots_.capacity() && oneShots_.size() < AudioBackend::kMaxVoices)
+    oneShots_.reserve(AudioBackend::kMaxVoices);
   oneShots_.push_back({std::move(oneShot), volumeScale, 0, voice});
   UpdateListed();
 }

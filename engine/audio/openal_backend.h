@@ -33,7 +33,7 @@ namespace zs {
 
 class OpenAlBackend final : public AudioBackend {
  public:
-  static constexpr int kVoices = 64;                // sounds at once; more are dropped with a warning
+  static constexpr int kVoices = kMaxVoices;        // sounds at once; more are dropped with a warning
   static constexpr double kMaxDelaySeconds = 0.5;   // longest delay a start can be given
 
   // Null, with the reason logged as a warning, when no device opens.

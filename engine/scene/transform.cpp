@@ -171,6 +171,11 @@ Transform& Transform::root() {
   return *t;
 }
 
+void Transform::MakeRoomForChildren(int more) {
+  if (more > 0 && children_.size() == children_.capacity())
+    children_.reserve(children_.size() + static_cast<std::size_t>(more));
+}
+
 Transform* Transform::GetChild(int index) const {
   return index >= 0 && index < childCount() ? children_[static_cast<std::size_t>(index)] : nullptr;
 }

@@ -70,6 +70,10 @@ class Transform final : public Component {
   // A child by name, or by a path "Child/Grandchild", active or not.
   Transform* Find(std::string_view path) const;
   void DetachChildren();
+  // When the child list is full, grows it at once to hold `more` beyond the
+  // present children, so an object that takes pooled copies (bullet marks)
+  // allocates once rather than at each new high. The room stays when children leave.
+  void MakeRoomForChildren(int more);
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
