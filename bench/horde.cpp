@@ -36,6 +36,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <chrono>
 #include <cmath>
@@ -169,14 +170,9 @@ class RawHorde {
     settings.agentRadius = 0.35f;
     settings.agentHeight = 1.8f;
     const zs::NavBuildResult built = zs::BuildNavMeshData(geometry, settings);
-    mesh_ = dtAllocNavMesh();
-    auto* tile = static_cast<unsigned char*>(dtAlloc(built.data.size(), DT_ALLOC_PERM));
-    std::copy(built.data.begin(), built.data.end(), tile);
-    mesh_->init(tile, static_cast<int>(built.data.size()), DT_TILE_FREE_DATA);
-    query_ = dtAllocNavMeshQuery();
-    query_->init(mesh_, 2048);
-    crowd_ = dtAllocCrowd();
-    crowd_->init(n, 0.35f, mesh_);
+    detour_.emplace(built.data, n, 0.35f);
+    query_ = detour_->query();
+    crowd_ = detour_->crowd();
     const dtCrowdAgentParams params = zs::bench::RawAgentParams(0.35f, 1.8f, 60, 4.2f);
 
     world_.setGravity({0, -9.81f, 0});
@@ -199,9 +195,6 @@ class RawHorde {
   ~RawHorde() {
     for (auto& b : bodies_) world_.removeRigidBody(b.get());
     world_.removeCollisionObject(&floor_);
-    dtFreeCrowd(crowd_);
-    dtFreeNavMeshQuery(query_);
-    dtFreeNavMesh(mesh_);
   }
   void Tick() {
     const int n = static_cast<int>(bodies_.size());
@@ -233,7 +226,7 @@ class RawHorde {
   }
 
  private:
-  dtNavMesh* mesh_ = nullptr;
+  std::optional<zs::bench::RawDetour> detour_;
   dtNavMeshQuery* query_ = nullptr;
   dtCrowd* crowd_ = nullptr;
   btDefaultCollisionConfiguration config_;
@@ -322,7 +315,8 @@ int main(int argc, char** argv) {
     // For reading the growth: the floor's own (its crowd also thickens around the player).
     const double floorGrowth = (t.Counter(run + "4000", "us_per_zombie_tick") / t.Counter(run + "4000", "ours_per_floor")) /
                                (t.Counter(run + "250", "us_per_zombie_tick") / t.Counter(run + "250", "ours_per_floor"));
-    std::printf("(the raw floor's per-zombie tick at 4,000 / at 250 zombies: %.2f)\n", floorGrowth);
+    if (std::isfinite(floorGrowth))
+      std::printf("(the raw floor's per-zombie tick at 4,000 / at 250 zombies: %.2f)\n", floorGrowth);
     for (int n : kHordes)
       Goals::AtMost("heap allocations per tick, " + std::to_string(n) + " zombies",
                     t.Counter(run + std::to_string(n), "allocs_per_tick"), 0);

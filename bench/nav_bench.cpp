@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <optional>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -99,14 +100,9 @@ class RawCrowd {
   RawCrowd(Engine& engine, int n) {
     const NavBuildResult built = BuildNavMeshData(CollectNavGeometry(engine.world().roots()), {});
     spots_ = SpotsOn(*NavMesh::FromData(built.data, nullptr), kSide);
-    mesh_ = dtAllocNavMesh();
-    auto* tile = static_cast<unsigned char*>(dtAlloc(built.data.size(), DT_ALLOC_PERM));
-    std::copy(built.data.begin(), built.data.end(), tile);
-    mesh_->init(tile, static_cast<int>(built.data.size()), DT_TILE_FREE_DATA);
-    query_ = dtAllocNavMeshQuery();
-    query_->init(mesh_, 2048);
-    crowd_ = dtAllocCrowd();
-    crowd_->init(n, 1.0f, mesh_);
+    detour_.emplace(built.data, n, 1.0f);
+    query_ = detour_->query();
+    crowd_ = detour_->crowd();
     dtObstacleAvoidanceParams avoidance = *crowd_->getObstacleAvoidanceParams(1);
     avoidance.adaptiveDivs = 5;  // the preset NavAvoidance::Medium uses
     avoidance.adaptiveRings = 2;
@@ -118,11 +114,6 @@ class RawCrowd {
       targets_.push_back(spots_[next_++]);
       RequestTarget(index, targets_.back());
     }
-  }
-  ~RawCrowd() {
-    dtFreeCrowd(crowd_);
-    dtFreeNavMeshQuery(query_);
-    dtFreeNavMesh(mesh_);
   }
   void Step() {
     crowd_->update(kStep, nullptr);
@@ -143,7 +134,7 @@ class RawCrowd {
     query_->findNearestPoly(&target.x, extents, crowd_->getFilter(0), &ref, nearest);
     if (ref) crowd_->requestMoveTarget(index, ref, nearest);
   }
-  dtNavMesh* mesh_ = nullptr;
+  std::optional<zs::bench::RawDetour> detour_;
   dtNavMeshQuery* query_ = nullptr;
   dtCrowd* crowd_ = nullptr;
   std::vector<Vector3> spots_, targets_;
