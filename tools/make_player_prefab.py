@@ -26,6 +26,7 @@ import sys
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent / "art"))
 import generated  # noqa: E402
 import make_art  # noqa: E402  (the placeholder art's primitives and PNG writer)
+from make_level_scenes import ui  # noqa: E402  (a user-interface node, as the level scenes make them)
 
 ASSETS = pathlib.Path(__file__).resolve().parent.parent / "assets"
 PLAYER_LAYER = 11
@@ -276,15 +277,6 @@ def rect(anchor=(0.5, 0.5), pivot=None, size=(100, 100), pos=(0, 0), anchor_max=
 
 def stretch():
     return rect((0, 0), (0.5, 0.5), (0, 0), (0, 0), (1, 1))
-
-
-def ui(name, layout, *components, children=(), active=True):
-    node = {"name": name, "layer": UI_LAYER, "components": [layout, *components]}
-    if not active:
-        node["active"] = False
-    if children:
-        node["children"] = list(children)
-    return node
 
 
 def image(color, sprite=None, hits=False, **extra):
