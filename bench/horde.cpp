@@ -2,9 +2,16 @@
 // (routines, senses, the registry's target search, crowd, turns, animation,
 // physics), against the raw floor on the same seeded yard: Bullet kinematic
 // capsules, DetourCrowd and as many sight rays, written against the libraries.
-// Both run in one process in alternating rounds. Also: how the per-zombie cost
-// grows with the horde, heap allocations per tick, and the worst tick when a
-// wave of 200 appears at once.
+// Both run in one process in alternating rounds. Also: heap allocations per
+// tick, the worst tick when a wave of 200 appears at once, and how the
+// per-zombie cost grows with the horde.
+//
+// That growth is measured at constant density, as a level spreads its zombies:
+// two hostile packs mixed over a yard whose area grows with the horde, each
+// zombie finding its nearest enemy through the registry, watching it, walking
+// up and striking. A horde converging on one player packs ever more zombies
+// round him, and the crowd's neighbour work, the sight rays through the crowd
+// and the raw floor itself grow with that; its growth is printed beside.
 
 #include "bench/alloc_counter.h"
 #include "bench/ratio_reporter.h"
@@ -56,10 +63,19 @@ using zs::Vector3;
 constexpr float kStep = 0.02f;        // s, one 50 Hz tick
 constexpr float kSensePeriod = 0.3f;  // s between two steps of a zombie's routine (one sight ray each)
 const int kHordes[] = {250, 1000, 4000};
+const int kSpreadHordes[] = {250, 1000, 4000};
 constexpr int kWave = 200;
+constexpr float kAreaPerZombie = 6.0f;  // m² of yard
 
-// A yard whose side grows with the horde, so that a zombie has as many neighbours whatever its size.
-float SideFor(int n) { return std::max(40.0f, std::sqrt(static_cast<float>(n) * 6.0f)); }
+// Where the zombies stand: spread over the yard, half hunting the player (they converge on him), or
+// two hostile packs mixed (each zombie fights its neighbours, so the density stays what it was).
+enum class Scene { Converging, Spread };
+
+// A yard whose area grows with the horde; the converging one is at least 40 m across, room for the chase.
+float SideFor(int n, Scene scene) {
+  const float side = std::sqrt(static_cast<float>(n) * kAreaPerZombie);
+  return scene == Scene::Converging ? std::max(40.0f, side) : side;
+}
 
 // Seeded spots on the yard, away from its centre where the player stands.
 std::vector<Vector3> Spots(int n, float side) {
@@ -79,7 +95,7 @@ fs::path Cache() { return fs::temp_directory_path() / "zs_bench_horde"; }
 
 class Horde {
  public:
-  explicit Horde(int n) : side_(SideFor(n)) {
+  explicit Horde(int n, Scene scene = Scene::Converging) : side_(SideFor(n, scene)) {
     zs::Random::InitState(11);
     zs::GameObject& floor = zs::World::Current().Create("Ground");
     floor.transform().set_position({0, -0.1f, 0});
@@ -90,8 +106,8 @@ class Horde {
     MakePlayer();
     nav_.BuildMesh(engine_.world().roots(),
                    {{"agentRadius", 0.35}, {"agentHeight", 1.8}, {"maxAgents", n + kWave + 16}});
-    bool hunter = false;
-    for (const Vector3& p : Spots(n, side_)) Add(p, hunter = !hunter);
+    bool odd = false;
+    for (const Vector3& p : Spots(n, side_)) Add(p, scene, odd = !odd);
     // 20 s: everyone has found the player, and the routine frames and sound lists have grown to their need.
     for (int i = 0; i < 1000; ++i) Tick();
   }
@@ -138,14 +154,20 @@ class Horde {
     rig.set_enabled(false);
   }
 
-  // Half the horde hunts the player; the other half stands watch and searches for a target every step.
-  void Add(Vector3 at, bool hunts) {
+  // Converging: half the horde hunts the player; the other half stands watch and searches for a target
+  // every step. Spread: every other zombie joins the pack of faction 3, which is hostile to the zombies'
+  // faction 2 and they to it; all stand watch and search.
+  void Add(Vector3 at, Scene scene, bool odd) {
     zs::GameObject& z = zs::Instantiate(*zs::Prefabs::Get("zombie_plain"), at, zs::Quat::Euler(0, 180, 0));
     game::AI& ai = *z.GetComponent<game::AI>();
     // Crowded round the player, their blows land on each other too: they take the damage but do not
     // die, so that the measure is of a standing horde (deaths and appearances are events: WaveOf200).
     z.GetComponent<game::CharacterDamage>()->hitPoints = 1e9f;
-    if (!hunts) return;
+    if (!odd) return;
+    if (scene == Scene::Spread) {
+      ai.ChangeFaction(3);
+      return;
+    }
     ai.huntPlayer = true;
     ai.SpawnNPC();
   }
@@ -163,7 +185,7 @@ class Horde {
 class RawHorde {
  public:
   explicit RawHorde(int n) {
-    const float side = SideFor(n);
+    const float side = SideFor(n, Scene::Converging);
     zs::NavGeometry geometry;
     geometry.AddBox({-side / 2, -0.2f, -side / 2}, {side / 2, 0, side / 2}, true);
     zs::NavMeshBuildSettings settings;
@@ -243,15 +265,18 @@ class RawHorde {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Ours and the floor in alternating rounds: the median of (ours ÷ floor) per
-// round, ours' median time per zombie per tick, and ours' allocations per tick.
-void HordeAgainstFloor(benchmark::State& state) {
-  zs::Log::SetStderr(false);
-  const int n = static_cast<int>(state.range(0));
-  Horde ours(n);
-  RawHorde raw(n);
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Ours in rounds of 15 ticks, each round followed by `between()` (untimed by
+// ours): ours' median time per zombie per tick and allocations per tick as the
+// run's counters; returns each round's seconds.
+template <class Between>
+std::vector<double> OursInRounds(benchmark::State& state, Horde& ours, int n, Between&& between) {
   constexpr int kRounds = 21, kTicksPerRound = 15;
-  std::vector<double> ratios, perZombie;
+  std::vector<double> seconds, perZombie;
   long long allocations = 0;
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
@@ -259,21 +284,44 @@ void HordeAgainstFloor(benchmark::State& state) {
       allocations += AllocationsDuring([&] {
         for (int i = 0; i < kTicksPerRound; ++i) ours.Tick();
       });
-      const auto middle = Clock::now();
-      for (int i = 0; i < kTicksPerRound; ++i) raw.Tick();
-      const auto end = Clock::now();
-      ratios.push_back(Seconds(middle - start) / Seconds(end - middle));
-      perZombie.push_back(Seconds(middle - start) / (kTicksPerRound * n));
+      seconds.push_back(Seconds(Clock::now() - start));
+      perZombie.push_back(seconds.back() / (kTicksPerRound * n));
+      between(kTicksPerRound);
     }
   }
-  std::sort(ratios.begin(), ratios.end());
-  std::sort(perZombie.begin(), perZombie.end());
-  state.counters["ours_per_floor"] = ratios[ratios.size() / 2];
-  state.counters["us_per_zombie_tick"] = perZombie[perZombie.size() / 2] * 1e6;
+  state.counters["us_per_zombie_tick"] = Median(perZombie) * 1e6;
   state.counters["allocs_per_tick"] =
       static_cast<double>(allocations) / static_cast<double>(state.iterations() * kRounds * kTicksPerRound);
+  return seconds;
+}
+
+// Ours and the floor in alternating rounds: the median of (ours ÷ floor) per
+// round, besides ours' counters.
+void HordeAgainstFloor(benchmark::State& state) {
+  zs::Log::SetStderr(false);
+  const int n = static_cast<int>(state.range(0));
+  Horde ours(n);
+  RawHorde raw(n);
+  std::vector<double> floor;
+  const std::vector<double> seconds = OursInRounds(state, ours, n, [&](int ticks) {
+    const auto start = Clock::now();
+    for (int i = 0; i < ticks; ++i) raw.Tick();
+    floor.push_back(Seconds(Clock::now() - start));
+  });
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < seconds.size(); ++i) ratios.push_back(seconds[i] / floor[i]);
+  state.counters["ours_per_floor"] = Median(ratios);
 }
 BENCHMARK(HordeAgainstFloor)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Ours alone at constant density.
+void SpreadHorde(benchmark::State& state) {
+  zs::Log::SetStderr(false);
+  const int n = static_cast<int>(state.range(0));
+  Horde ours(n, Scene::Spread);
+  OursInRounds(state, ours, n, [](int) {});
+}
+BENCHMARK(SpreadHorde)->Arg(250)->Arg(1000)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 1,000 zombies chasing; then 200 more, made asleep beforehand, appear in one
 // tick: the worst of that and the next 50 ticks against the median steady tick.
@@ -299,8 +347,7 @@ void WaveOf200(benchmark::State& state) {
       worst = std::max(worst, Seconds(Clock::now() - t));
     }
   }
-  std::sort(steady.begin(), steady.end());
-  state.counters["worst_per_steady"] = worst / steady[steady.size() / 2];
+  state.counters["worst_per_steady"] = worst / Median(steady);
 }
 BENCHMARK(WaveOf200)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -310,16 +357,24 @@ int main(int argc, char** argv) {
   return RunBenchmarksWithRatios(argc, argv, [](BenchTimes& t) {
     const std::string run = "HordeAgainstFloor/";
     Goals::AtMost("horde / raw floor per zombie tick, 1,000 zombies", t.Counter(run + "1000", "ours_per_floor"), 1.25);
-    Goals::AtMost("per-zombie tick at 4,000 / at 250 zombies",
-                  t.Counter(run + "4000", "us_per_zombie_tick") / t.Counter(run + "250", "us_per_zombie_tick"), 1.3);
-    // For reading the growth: the floor's own (its crowd also thickens around the player).
-    const double floorGrowth = (t.Counter(run + "4000", "us_per_zombie_tick") / t.Counter(run + "4000", "ours_per_floor")) /
-                               (t.Counter(run + "250", "us_per_zombie_tick") / t.Counter(run + "250", "ours_per_floor"));
+    const std::string spread = "SpreadHorde/";
+    Goals::AtMost("per-zombie tick at 4,000 / at 250 zombies, constant density",
+                  t.Counter(spread + "4000", "us_per_zombie_tick") / t.Counter(spread + "250", "us_per_zombie_tick"),
+                  1.3);
+    // For reading: the converging horde's growth, and the raw floor's own in the same scene (its crowd
+    // thickens round the player too).
+    const double growth = t.Counter(run + "4000", "us_per_zombie_tick") / t.Counter(run + "250", "us_per_zombie_tick");
+    const double floorGrowth = growth * t.Counter(run + "250", "ours_per_floor") /
+                               t.Counter(run + "4000", "ours_per_floor");
     if (std::isfinite(floorGrowth))
-      std::printf("(the raw floor's per-zombie tick at 4,000 / at 250 zombies: %.2f)\n", floorGrowth);
+      std::printf("(converging on the player, per-zombie tick at 4,000 / at 250: ours %.2f, the raw floor's %.2f)\n",
+                  growth, floorGrowth);
     for (int n : kHordes)
       Goals::AtMost("heap allocations per tick, " + std::to_string(n) + " zombies",
                     t.Counter(run + std::to_string(n), "allocs_per_tick"), 0);
+    for (int n : kSpreadHordes)
+      Goals::AtMost("heap allocations per tick, " + std::to_string(n) + " zombies, constant density",
+                    t.Counter(spread + std::to_string(n), "allocs_per_tick"), 0);
     Goals::AtMost("worst tick / steady tick, a wave of 200 appearing", t.Counter("WaveOf200", "worst_per_steady"), 3);
   });
 }
