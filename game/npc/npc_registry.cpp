@@ -108,12 +108,29 @@ int NPCRegistry::NearestCandidate(const AI& searcher, zs::Vector3 myPos, float d
   RebuildGrid();
   const int cx = static_cast<int>(std::floor(myPos.x / kCellSize));
   const int cz = static_cast<int>(std::floor(myPos.z / kCellSize));
+  auto visit = [&](int x, int z) {
+    const std::uint32_t b = Bucket(x, z);
+    for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k)
+      Better(entries_[k], searcher, myPos, myFaction, best);
+  };
+  // Rings of cells outward from the searcher's own: every NPC of ring `ring` stands more than
+  // ring - 1 cells away, so once that exceeds the best distance no later ring can win or tie.
+  // One ring more than that is searched: the grid is placed from where the NPCs stood at its
+  // rebuild, and they move a little during the frame.
   const int r = static_cast<int>(reach);
-  for (int z = cz - r; z <= cz + r; ++z) {
-    for (int x = cx - r; x <= cx + r; ++x) {
-      const std::uint32_t b = Bucket(x, z);
-      for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k)
-        Better(entries_[k], searcher, myPos, myFaction, best);
+  for (int ring = 0; ring <= r; ++ring) {
+    if (best >= 0 && static_cast<float>(ring - 2) * kCellSize > nearestNpcDist) break;
+    if (ring == 0) {
+      visit(cx, cz);
+      continue;
+    }
+    for (int x = cx - ring; x <= cx + ring; ++x) {
+      visit(x, cz - ring);
+      visit(x, cz + ring);
+    }
+    for (int z = cz - ring + 1; z <= cz + ring - 1; ++z) {
+      visit(cx - ring, z);
+      visit(cx + ring, z);
     }
   }
   return best;

@@ -87,26 +87,34 @@ TEST_F(TargetSearch, TheGridKeepsThePlainScansResult) {
     npcs.push_back(&ai);
   }
   Frames(1);
-  int checked = 0;
-  for (AI* n : npcs) {
-    float nearest = 30;
-    AI* expected = nullptr;
-    for (const auto& c : Registry().Npcs) {
-      const float d = zs::Vec::Distance(n->Position(), c->Position());
-      if (c.get() != n && d < nearest && NPCRegistry::IsEnemyFaction(n->factionNum, c->factionNum)) {
-        nearest = d;
-        expected = c.get();
+  // Ranges that the grid searches in rings, nearest first (a longer one scans the list), and how
+  // many searchers find an enemy at least.
+  struct Row {
+    float range;
+    int found;
+  } rows[] = {{5, 150}, {12, 300}, {30, 300}, {60, 300}};
+  for (const Row& row : rows) {
+    int checked = 0;
+    for (AI* n : npcs) {
+      float nearest = row.range;
+      AI* expected = nullptr;
+      for (const auto& c : Registry().Npcs) {
+        const float d = zs::Vec::Distance(n->Position(), c->Position());
+        if (c.get() != n && d < nearest && NPCRegistry::IsEnemyFaction(n->factionNum, c->factionNum)) {
+          nearest = d;
+          expected = c.get();
+        }
       }
+      n->TargetAIComponent = nullptr;
+      n->heardPlayer = false;
+      n->huntPlayer = false;
+      Registry().playerTransform = nullptr;  // NPC candidates only
+      Registry().FindClosestTarget(&n->gameObject(), n, n->Position(), row.range, n->factionNum);
+      EXPECT_EQ(n->TargetAIComponent.get(), expected) << "range " << row.range;
+      checked += expected != nullptr;
     }
-    n->TargetAIComponent = nullptr;
-    n->heardPlayer = false;
-    n->huntPlayer = false;
-    Registry().playerTransform = nullptr;  // NPC candidates only
-    Registry().FindClosestTarget(&n->gameObject(), n, n->Position(), 30, n->factionNum);
-    if (expected) EXPECT_EQ(n->TargetAIComponent.get(), expected);
-    checked += expected != nullptr;
+    EXPECT_GT(checked, row.found) << "range " << row.range;
   }
-  EXPECT_GT(checked, 300);
 }
 
 // ---- Senses ----
