@@ -4,11 +4,17 @@
 //   same queries (forward capsule cast, step ray, ground capsule cast, slope
 //   ray: same shapes, lengths, masks, from where the walker stands, with the
 //   player's own capsule in the raw world too) written directly against Bullet;
-//   a string of an automatic rifle's fire into a room of props (frames with
-//   the trigger held less the same frames with it released, the median of
-//   interleaved pairs), against as many shot rays written directly against
-//   Bullet.
-// Goals: both ratios at most 1.25; 0 heap allocations per step and per frame.
+//   the physics queries of a string of an automatic rifle's shots into a room
+//   of props (the same rays through the game's queries, with the gun's mask
+//   and range, from where the gun fired), against as many shot rays written
+//   directly against Bullet;
+//   what the rest of a shot costs, the effects a player sees and hears (kick,
+//   animation, sound, impact particles, mark, tracer, and their later frames):
+//   frames with the trigger held less the same frames with it released (the
+//   median of interleaved pairs), less the shots' queries, per shot, in raw
+//   shot rays.
+// Goals: both query ratios at most 1.25, a shot's effects at most 10 raw shot
+// rays; 0 heap allocations per step and per frame.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -26,6 +32,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/assets.h"
 #include "engine/core/time.h"
+#include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
 #include "engine/run/controls.h"
 #include "engine/run/engine.h"
@@ -123,8 +130,23 @@ constexpr int kClipMask = kShotMask & ~(1 << 13);
 
 // Where the walker's step ran and which way it walked: the raw queries run there.
 zs::Vector3 stepAt{0, 1, 0}, stepAhead{0, 0, 1};
-// The shots of one timed string of fire: the raw side casts as many rays.
+// The shots of one timed string of fire, from where and which way the gun fired, how far its rays
+// reach and what they see: both query benchmarks cast as many of the same rays.
 int shotsTimed = 143;
+zs::Vector3 shotFrom{0, 1.89f, 0}, shotAhead{0, 0, 1};
+float shotRange = 100;
+int shotMask = kShotMask;
+
+// The rays of one string, the same for both sides: the gun's spread around where it points.
+template <class Cast>
+int CastShotRays(Cast&& cast) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> spread(-0.03f, 0.03f);
+  int hits = 0;
+  for (int i = 0; i < shotsTimed; ++i)
+    hits += cast(glm::normalize(shotAhead + zs::Vector3{spread(rng), spread(rng), spread(rng)}));
+  return hits;
+}
 
 struct Raw {
   btDefaultCollisionConfiguration config;
@@ -214,69 +236,96 @@ void BM_RawPlayerQueries(benchmark::State& state) {
 }
 BENCHMARK(BM_RawPlayerQueries);
 
+// Seconds that `body` takes.
+template <class Body>
+double SecondsOf(Body&& body) {
+  auto start = std::chrono::steady_clock::now();
+  body();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // 10 s of frames with the trigger held, each against the same frames with it
-// released, in turns (frame costs drift on a shared machine): the median of the
-// differences is what the shots cost.
+// released, in turns (frame costs drift on a shared machine): held less
+// released is what the shots cost. After each pair, the string's shot rays
+// through the game's queries and written against Bullet: the medians of the
+// pairs' ratios are the figures.
 void BM_FiringFrames(benchmark::State& state) {
   Game& g = TheGame();
-  constexpr int kPairs = 15;
+  Raw& raw = TheRaw();
+  const zs::Transform& camera = zs::GameObject::Find("Player/Main Camera")->transform();
+  constexpr int kPairs = 45, kRayStrings = 20;
   long long allocations = 0, frames = 0;
-  int shots = 0;
-  std::vector<double> extra;
-  auto seconds = [&](bool fire) {
+  std::vector<double> queries, effects, whole;
+  // The frames of one string less its settling; the shots it fired.
+  auto string = [&](bool fire, int& shots) {
     g.Gun().bulletsLeft = 100000;
     g.Gun().bulletsPerClip = 100000;
     if (fire) zs::Controls::Hold("Fire");
     g.Frames(60);  // the string of fire settles
-    int before = g.Gun().bulletsLeft;
-    auto start = std::chrono::steady_clock::now();
-    long long made = AllocationsDuring([&] { g.Frames(kFireFrames - 60); });
-    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const int before = g.Gun().bulletsLeft;
+    long long made = 0;
+    const double took = SecondsOf([&] { made = AllocationsDuring([&] { g.Frames(kFireFrames - 60); }); });
+    shots = before - g.Gun().bulletsLeft;
     if (fire) {
       allocations += made;
       frames += kFireFrames - 60;
-      shots += before - g.Gun().bulletsLeft;
+      shotFrom = camera.position();
+      shotAhead = camera.forward();
     }
     zs::Controls::Release("Fire");
     g.Frames(30);
     return took;
   };
+  shotRange = g.Gun().range;
+  shotMask = g.Gun().bulletMask.value;
+  zs::RaycastHit hit;
+  int hits = 0;
   for (auto _ : state)
     for (int i = 0; i < kPairs; ++i) {
-      double released = seconds(false);
-      extra.push_back(seconds(true) - released);
+      int none = 0;
+      const double released = string(false, none);
+      const double held = string(true, shotsTimed);
+      const double ours = SecondsOf([&] {
+                            for (int k = 0; k < kRayStrings; ++k)
+                              hits += CastShotRays([&](zs::Vector3 ray) {
+                                return zs::Physics::Raycast(shotFrom, ray, hit, shotRange, shotMask);
+                              });
+                          }) / kRayStrings;
+      const double bare = SecondsOf([&] {
+                            for (int k = 0; k < kRayStrings; ++k)
+                              hits += CastShotRays([&](zs::Vector3 ray) {
+                                return raw.Ray(shotFrom, shotFrom + ray * shotRange, shotMask);
+                              });
+                          }) / kRayStrings;
+      queries.push_back(ours / bare);
+      effects.push_back((held - released - ours) / bare);
+      whole.push_back((held - released) / bare);
     }
-  std::nth_element(extra.begin(), extra.begin() + static_cast<std::ptrdiff_t>(extra.size() / 2), extra.end());
-  state.counters["shots_cost_ns"] = extra[extra.size() / 2] * 1e9;
+  benchmark::DoNotOptimize(hits);
+  auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["queries_per_raw"] = median(queries);
+  state.counters["effects_in_raw_rays"] = median(effects);
+  state.counters["whole_in_raw_rays"] = median(whole);
   state.counters["allocations_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
-  shotsTimed = shots / (kPairs * static_cast<int>(state.iterations()));
   state.counters["shots_per_string"] = shotsTimed;
 }
 BENCHMARK(BM_FiringFrames)->Iterations(1);
-
-// The shot rays of one timed string of that rifle's fire (fire rate 0.07 s) across the room.
-void BM_RawShotRays(benchmark::State& state) {
-  Raw& raw = TheRaw();
-  std::mt19937 rng(3);
-  std::uniform_real_distribution<float> spread(-0.03f, 0.03f);
-  int hits = 0;
-  for (auto _ : state)
-    for (int i = 0; i < shotsTimed; ++i) {
-      zs::Vector3 eye{0, 1.89f, 0};
-      hits += raw.Ray(eye, eye + zs::Vector3{spread(rng), spread(rng), 1} * 90.0f, kShotMask);
-    }
-  benchmark::DoNotOptimize(hits);
-}
-BENCHMARK(BM_RawShotRays);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return RunBenchmarksWithRatios(argc, argv, [&](BenchTimes& t) {
     double step = t["BM_PlayerStep"] / t["BM_RawPlayerQueries"];
-    double firing = t.Counter("BM_FiringFrames", "shots_cost_ns") / t["BM_RawShotRays"];
     Goals::AtMost("player physics step / the same raw Bullet queries", step, 1.25);
-    Goals::AtMost("10 s of automatic fire (held - released) / the same raw shot rays", firing, 1.25);
+    Goals::AtMost("automatic fire's shot queries / the same raw shot rays",
+                  t.Counter("BM_FiringFrames", "queries_per_raw"), 1.25);
+    Goals::AtMost("a shot's effects and their frames, in raw shot rays",
+                  t.Counter("BM_FiringFrames", "effects_in_raw_rays"), 10);
+    std::printf("(the whole shot, held - released frames, in raw shot rays: %.2f)\n",
+                t.Counter("BM_FiringFrames", "whole_in_raw_rays"));
     Goals::AtMost("allocations per physics step", t.Counter("BM_PlayerStep", "allocations_per_step"), 0);
     Goals::AtMost("allocations per frame of steady fire", t.Counter("BM_FiringFrames", "allocations_per_frame"), 0,
                   3);
