@@ -29,7 +29,8 @@ void FadeOutDecals::InitializeDecal() {
 
 void FadeOutDecals::Update() {
   float now = zs::Time::time();
-  if (now > startTime) {
+  // Once faded out the mark waits for its return unseen: nothing more to write.
+  if (now > startTime && tempColor.a > 0) {
     tempColor.a = zs::Mathf::Clamp01(tempColor.a - zs::Time::deltaTime());
     if (zs::Material* material = DecalMaterial()) material->color = tempColor;
   }

@@ -267,8 +267,15 @@ void WeaponBehavior::LateUpdate() {
 void WeaponBehavior::UpdateAmmoTexts() {
   FPSPlayer* player = FPSPlayerComponent.get();
   if (!player) return;
-  for (auto* obj : {player->ammoUiObj.get(), player->ammoUiObjShadow.get()}) {
-    AmmoText* text = obj ? obj->GetComponent<AmmoText>() : nullptr;
+  zs::GameObject* objects[] = {player->ammoUiObj.get(), player->ammoUiObjShadow.get()};
+  for (int i = 0; i < 2; ++i) {
+    zs::GameObject* obj = objects[i];
+    AmmoText* text = ammoTexts_[i].get();
+    // Looked up again only when the HUD names another object.
+    if (!text || &text->gameObject() != obj) {
+      text = obj ? obj->GetComponent<AmmoText>() : nullptr;
+      ammoTexts_[i] = text;
+    }
     if (!text) continue;
     text->ammoGui = bulletsLeft;
     text->ammoGui2 = ammo;

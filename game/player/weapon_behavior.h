@@ -296,6 +296,7 @@ class WeaponBehavior : public zs::Behaviour,
   bool started_ = false;
   int shownAmmo_ = -1, shownLeft_ = -1;  // what t_bullet shows
   zs::Ref<zs::Text> bulletCounter_;      // t_bullet's text, found once rather than every frame
+  zs::Ref<AmmoText> ammoTexts_[2];       // the HUD's ammunition text and its shadow, found once
   zs::RaycastHit hit_{};
 };
 
