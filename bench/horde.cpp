@@ -361,11 +361,16 @@ int main(int argc, char** argv) {
     Goals::AtMost("per-zombie tick at 4,000 / at 250 zombies, constant density",
                   t.Counter(spread + "4000", "us_per_zombie_tick") / t.Counter(spread + "250", "us_per_zombie_tick"),
                   1.3);
-    // For reading: the converging horde's growth, and the raw floor's own in the same scene (its crowd
-    // thickens round the player too).
+    // For reading: the constant-density growth once past the caches (the data of 250 zombies fits
+    // in them, of 1,000 no longer); the converging horde's growth and the raw floor's own in that
+    // scene (its crowd thickens round the player too).
+    const double pastCaches =
+        t.Counter(spread + "4000", "us_per_zombie_tick") / t.Counter(spread + "1000", "us_per_zombie_tick");
+    if (std::isfinite(pastCaches))
+      std::printf("(constant density, per-zombie tick at 4,000 / at 1,000: %.2f)\n", pastCaches);
     const double growth = t.Counter(run + "4000", "us_per_zombie_tick") / t.Counter(run + "250", "us_per_zombie_tick");
-    const double floorGrowth = growth * t.Counter(run + "250", "ours_per_floor") /
-                               t.Counter(run + "4000", "ours_per_floor");
+    const double floorGrowth =
+        growth * t.Counter(run + "250", "ours_per_floor") / t.Counter(run + "4000", "ours_per_floor");
     if (std::isfinite(floorGrowth))
       std::printf("(converging on the player, per-zombie tick at 4,000 / at 250: ours %.2f, the raw floor's %.2f)\n",
                   growth, floorGrowth);
