@@ -253,7 +253,7 @@ void BM_FiringFrames(benchmark::State& state) {
   Game& g = TheGame();
   Raw& raw = TheRaw();
   const zs::Transform& camera = zs::GameObject::Find("Player/Main Camera")->transform();
-  constexpr int kPairs = 45, kRayStrings = 20;
+  constexpr int kPairs = 90, kRayStrings = 20;
   long long allocations = 0, frames = 0;
   std::vector<double> queries, effects, whole;
   // The frames of one string less its settling; the shots it fired.
