@@ -7,8 +7,8 @@
 // comparisons; of equal distances the earlier registered wins) but looks only
 // at the cells of a grid around the searching NPC, nearest rings first and no
 // farther than the best found, so that a horde does not cost the square of its
-// size. The grid is rebuilt at most once a frame,
-// from where the NPCs stand then, in buffers that only ever grow.
+// size. The grid is rebuilt at most once a frame, from where the NPCs stand
+// then, in buffers that only ever grow.
 
 #include <cstdint>
 #include <vector>
