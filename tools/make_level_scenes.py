@@ -10,18 +10,15 @@ Screens are laid out on canvases made for 1280x720.
 """
 
 import json
-import math
 import pathlib
 import sys
 
 import generated
+from levels import LEVELS_PER_MODE, level_object, start_point, turn, wave_names, wave_object
 
 SCENES = pathlib.Path(__file__).resolve().parent.parent / "assets" / "scenes"
 UI_LAYER = 5
 PLAYER_LAYER = 11
-LEVELS_PER_MODE = 10
-# Waves per wave group K (the fields mode1_l<K>_wave<W>).
-WAVES_PER_GROUP = {1: 2, 2: 2, 3: 2, 4: 2, 5: 3, 6: 3, 7: 4, 8: 4, 9: 4, 10: 4}
 PLACEHOLDER_URL = "https://promo.invalid/zshooter/more-games"
 
 PANEL = [0.05, 0.07, 0.1, 0.85]
@@ -95,32 +92,6 @@ def column(top, step, index):
 
 # ---- game_play ----
 
-def start_point(mode, level):
-    # Mode 1 along the west edge of the map, mode 2 along the east edge, facing inwards.
-    x = -80 if mode == 1 else 80
-    z = -90 + 20 * (level - 1)
-    return {"name": f"Level {level}", "position": [x, 1, z], "rotation": [0, 90 if mode == 1 else 270, 0]}
-
-
-def level_object(mode, level):
-    point = start_point(mode, level)
-    return {"name": f"Level {level}", "active": False,
-            "children": [{"name": "Zombies", "children": zombies_ahead_of(mode, level, ZOMBIES_PER_LEVEL, 18)},
-                         {"name": "Mission"}]}
-
-
-def wave_object(name):
-    """A wave of group K comes from farther down the street of mode-1 level K."""
-    group = int(name.split("_l")[1].split("_")[0])
-    wave = int(name.rsplit("wave", 1)[1])
-    return {"name": name, "active": False,
-            "children": [{"name": "Zombies", "children": zombies_ahead_of(1, group, ZOMBIES_PER_WAVE, 24 + 4 * wave)}]}
-
-
-def wave_names():
-    return [f"mode1_l{k}_wave{w}" for k, n in WAVES_PER_GROUP.items() for w in range(1, n + 1)]
-
-
 def director():
     fields = {
         "fps": "Player",
@@ -137,13 +108,13 @@ def director():
     return {"name": "Level Director", "components": [{"type": "level_handeling", "fields": fields}]}
 
 
-# The look of the level: dusk, fog, and the town's streets of tools/art/make_art.py across the map
-# (each street runs 110 m from its placement along its facing).
+# The look of the level: dusk, fog, and the town's streets of tools/art/make_art.py across the map.
+# Each street runs from 40 m behind its placement to 80 m ahead, its crossroad 34 m ahead and 120 m
+# wide: four streets 40 m apart make one town whose crossroads join into an avenue (tools/levels.py).
 SKY = [0.42, 0.30, 0.36, 1]
 LOOK = {"ambient": [0.36, 0.3, 0.4], "fog": True, "fogColor": SKY[:3], "fogDensity": 0.022}
-# The start points stand along x = ±80 facing inwards: streets run inwards from some of them, so that
-# a level opens looking down a street.
-STREETS = [([-78, 0, z], 90) for z in (-90, -30, 30)] + [([78, 0, z], 270) for z in (-90, 10)]
+STREETS = [([x, 0, -20], 0) for x in (-60, -20, 20, 60)]
+TOWN_SIZE = 240  # the square of ground, centred on the origin
 
 
 def map_object():
@@ -151,7 +122,7 @@ def map_object():
     streets = [{"prefab": "town_street", "name": f"Street {i + 1}", "position": at, "rotation": [0, yaw, 0]}
                for i, (at, yaw) in enumerate(STREETS)]
     return {"name": "Map", "active": False, "children": [
-        {"name": "Ground", "scale": [20, 1, 20], "tag": "Dirt",
+        {"name": "Ground", "scale": [TOWN_SIZE / 10, 1, TOWN_SIZE / 10], "tag": "Dirt",
          "components": [{"type": "MeshFilter", "fields": {"mesh": "plane"}}, grass]}, *streets]}
 
 
@@ -170,14 +141,6 @@ SOLIDS = {
 }
 # Parts of a street that are ground to walk on.
 PAVING = {"Road": "Stone", "CrossRoad": "Stone", "WalkL": "Stone", "WalkR": "Stone"}
-ZOMBIES_PER_LEVEL = 3
-ZOMBIES_PER_WAVE = 2
-
-
-def turn(v, yaw):
-    """v turned `yaw` degrees about the vertical (yaw 90 takes +Z to +X)."""
-    r = math.radians(yaw)
-    return (v[0] * math.cos(r) + v[2] * math.sin(r), v[1], v[2] * math.cos(r) - v[0] * math.sin(r))
 
 
 def box(name, centre, size, yaw, tag, walkable):
@@ -208,27 +171,13 @@ def street_solids(index, at, yaw):
 def town_solids():
     """Colliders and navigation sources of the map, active from the scene's load (the map itself is
     activated later by the director), so that the mesh is built before the first Awake."""
-    ground = box("Ground", (0, -0.1, 0), (200, 0.2, 200), 0, "Dirt", True)
+    ground = box("Ground", (0, -0.1, 0), (TOWN_SIZE, 0.2, TOWN_SIZE), 0, "Dirt", True)
     streets = [s for i, (at, yaw) in enumerate(STREETS) for s in street_solids(i, at, yaw)]
     return {"name": "Town", "children": [ground, *streets]}
 
 
 def npc_manager():
     return {"name": "NPC Manager", "components": [{"type": "NPCRegistry"}]}
-
-
-def zombies_ahead_of(mode, level, count, ahead):
-    """Placeholder zombies `ahead` metres in front of a start point, facing it."""
-    point = start_point(mode, level)
-    facing = point["rotation"][1]
-    out = []
-    for i in range(count):
-        side = (i - (count - 1) / 2) * 2.5
-        offset = turn((side, 0, ahead + 2 * i), facing)
-        out.append({"prefab": "zombie", "name": f"Zombie {i + 1}",
-                    "position": [point["position"][0] + offset[0], 0, point["position"][2] + offset[2]],
-                    "rotation": [0, facing + 180, 0]})
-    return out
 
 
 def world_objects():
@@ -277,7 +226,7 @@ def minimap():
     map_view = ui("MapView", rect((1, 1), pivot=(1, 1), size=(220, 220), pos=(-20, -20)), image(MAP_FRAME),
                   {"type": "MapDisplay", "fields": {
                       "target": "Player", "marker": f"{view}/Town/Marker", "worldCentre": [0, 0],
-                      "worldSize": [200, 200], "town": "Map", "picture": f"{view}/Town",
+                      "worldSize": [TOWN_SIZE, TOWN_SIZE], "town": "Map", "picture": f"{view}/Town",
                       "zombieDots": [f"{view}/Town/Zombie{i + 1}" for i in range(MAP_DOTS)],
                       "spots": spots, "spotMarks": [f"{view}/Town/Spot{i + 1}" for i in range(len(spots))]}},
                   children=[town])

@@ -5,6 +5,8 @@
 #include "engine/physics/physics_system.h"
 #include "engine/run/engine.h"
 #include "game/npc/ai.h"
+#include "game/npc/npc_spawner.h"
+#include "game/npc/waypoint_group.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +16,17 @@
 namespace game::test {
 namespace {
 
+// How far a start point must see ahead, at eye height, over ground the zombies walk.
+// Zombies placed in the twenty levels and their waves (spawned ones come later).
+constexpr std::size_t kPlacedZombies = 262;
+constexpr float kSightAhead = 18;
+constexpr float kEyeAbovePoint = 0.6f;  // start points stand 1 m up, the eyes 1.6 m
+
 // The level scene's town as a place to fight in: every start point stands on
-// the navigation mesh and on ground the player's shots and steps meet, every
-// placed zombie finds the mesh when its level or wave comes to life.
+// the navigation mesh and on ground the player's shots and steps meet, facing
+// open ground where its fight comes from (no wall, no edge of the world), and
+// every placed zombie, spawner and patrol point finds the mesh when its level
+// or wave comes to life.
 TEST(Town, StartPointsAndPlacedZombiesStandOnTheNavigationMesh) {
   zs::Log::SetStderr(false);
   zs::Engine engine;
@@ -31,10 +41,20 @@ TEST(Town, StartPointsAndPlacedZombiesStandOnTheNavigationMesh) {
   for (int m = 0; m < points.childCount(); ++m) {
     zs::Transform& mode = *points.GetChild(m);
     for (int l = 0; l < mode.childCount(); ++l, ++checked) {
-      const zs::Vector3 p = mode.GetChild(l)->position();
-      EXPECT_TRUE(nav.mesh()->IsOnMesh(p - zs::Vector3{0, 1, 0}, 0.5f)) << mode.gameObject().name << " " << l + 1;
+      const zs::Transform& point = *mode.GetChild(l);
+      const zs::Vector3 p = point.position();
+      const std::string where = mode.gameObject().name + " level " + std::to_string(l + 1);
+      EXPECT_TRUE(nav.mesh()->IsOnMesh(p - zs::Vector3{0, 1, 0}, 0.5f)) << where;
       zs::RaycastHit hit;
-      EXPECT_TRUE(zs::Physics::Raycast(p, {0, -1, 0}, hit, 2)) << "ground under start point " << l + 1;
+      EXPECT_TRUE(zs::Physics::Raycast(p, {0, -1, 0}, hit, 2)) << "ground under " << where;
+      const zs::Vector3 ahead = point.forward();
+      const zs::Vector3 eye = p + zs::Vector3{0, kEyeAbovePoint, 0};
+      EXPECT_FALSE(zs::Physics::Raycast(eye, ahead, hit, kSightAhead, zs::Physics::kDefaultRaycastLayers,
+                                        zs::QueryTriggerInteraction::Ignore))
+          << where << " faces " << (hit.collider ? hit.collider->gameObject().name : "?") << " " << hit.distance
+          << " m ahead";
+      EXPECT_TRUE(nav.mesh()->IsOnMesh(p - zs::Vector3{0, 1, 0} + ahead * kSightAhead, 0.5f))
+          << where << " faces the edge of the walkable ground";
     }
   }
   EXPECT_EQ(checked, 20);
@@ -45,9 +65,23 @@ TEST(Town, StartPointsAndPlacedZombiesStandOnTheNavigationMesh) {
   }
   std::vector<zs::NavMeshAgent*> agents;
   for (zs::GameObject* root : engine.world().roots()) root->GetComponentsInChildren(agents);
-  EXPECT_EQ(agents.size(), 120u);
+  EXPECT_EQ(agents.size(), kPlacedZombies);
   for (zs::NavMeshAgent* a : agents)
     EXPECT_TRUE(a->isOnNavMesh()) << a->transform().parent()->parent()->gameObject().name << "/" << a->gameObject().name;
+  std::vector<NPCSpawner*> spawners;
+  std::vector<WaypointGroup*> routes;
+  for (zs::GameObject* root : engine.world().roots()) {
+    root->GetComponentsInChildren(spawners);
+    root->GetComponentsInChildren(routes);
+  }
+  EXPECT_FALSE(spawners.empty());
+  for (NPCSpawner* s : spawners)
+    EXPECT_TRUE(nav.mesh()->IsOnMesh(s->transform().position(), 0.5f)) << s->transform().parent()->parent()->gameObject().name;
+  EXPECT_FALSE(routes.empty());
+  for (WaypointGroup* r : routes)
+    for (const auto& w : r->wayPoints)
+      EXPECT_TRUE(nav.mesh()->IsOnMesh(w->position(), 0.5f)) << r->transform().parent()->parent()->gameObject().name
+                                                              << "/" << w->gameObject().name;
   engine.world().Clear();
   zs::Log::SetStderr(true);
 }
