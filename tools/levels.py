@@ -87,7 +87,7 @@ MODE1 = [
     Level("the east end of the avenue", (112, 14, 270), [
         watch(4, 0, 22, "zombie_plain"), spawner(3, 0, 46)]),
     Level("the north end of the second street", (-20, 52, 180), [
-        patrol(4, 0, 20, [(-3, 14), (3, 30)]), watch(4, 0, 34)]),
+        patrol(4, 0, 20, [(-3, 14), (-3, 26)]), watch(4, 0, 34)]),
 ]
 
 
@@ -176,12 +176,12 @@ def content(start, groups, path, extra=()):
 def level_object(mode, level):
     row = levels_of(mode)[level - 1]
     path = f"Levels/Mode{mode}/Level {level}"
-    mission = row.mission.build(row.start, path) if row.mission else []
     if mode == 1:
         want = MODE1_TOTALS[level - 1] - sum(wave_sizes(level))
         assert killable(row.groups) == want, f"mode-1 level {level} holds {killable(row.groups)}, not {want}"
-    return {"name": f"Level {level}", "active": False,
-            "children": [*content(row.start, row.groups, path), {"name": "Mission", "children": mission}]}
+    # A mode-2 level's mission objects stand under "Mission", placed where the map rings its spot.
+    mission = [row.mission(row.start, f"{path}/Mission")] if row.mission else []
+    return {"name": f"Level {level}", "active": False, "children": [*content(row.start, row.groups, path), *mission]}
 
 
 # The zombies of each wave group come from farther along the way of the mode-1 level that releases
