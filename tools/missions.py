@@ -71,7 +71,8 @@ def bomb(spot):
 
 
 def guarded(spot, size=4):
-    """Survivors behind a yellow square at `spot`: a zombie reaching the square loses the level."""
+    """Survivors on a yellow square at `spot`, behind the player's start: a zombie reaching the square
+    loses the level."""
     def build(start, path):
         return mission_at(start, spot, start[2], [
             visual("Square", "cube", [0.9, 0.75, 0.1, 1], (0, 0.03, 0), (size, 0.04, size)),
@@ -118,7 +119,7 @@ def ambushers(places, height=3.5):
                           "rotation": [0, (start[2] + 180) % 360, 0], "components": [
                 {"type": "Rigidbody", "fields": {"isKinematic": True, "mass": 60}},
                 {"type": "BoxCollider", "fields": {"size": [0.6, 1.7, 0.4], "center": [0, 0.85, 0]}},
-                {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [5, 6, 5], "center": [0, -1.5, 0]}},
+                {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [9, 6, 4], "center": [0, -1.5, 0]}},
                 {"type": "SkinnedMeshRenderer", "enabled": False, "fields": {
                     "sharedMesh": "capsule", "sharedMaterial": {"color": [0.33, 0.42, 0.3, 1]}}},
                 {"type": "enemyactive", "fields": {"act": f"{path}/Dust {i + 1}"}}]})
@@ -207,24 +208,24 @@ MODE2 = [
     Level("the west field, the spot at the west yard's mouth", (-100, -40, 90), [
         watch(2, 0, 30), patrol(3, 0, 44, [(0, 38), (0, 56)])], reach((0, 60))),
     Level("the north end of the fourth street, the bomb at its crossroad", (60, 44, 180), [
-        watch(4, 0, 26), patrol(6, 0, 16, [(-3, 10), (-3, 30)]), hunt(4, 0, 60, "zombie")], bomb((2, 30))),
+        watch(4, 0, 26), patrol(6, 0, 16, [(-3, 10), (-3, 30)]), hunt(4, 0, 60)], bomb((2, 30))),
     Level("the north lane of the middle yard, guarding the yard's mouth", (0, 58, 180), [
-        watch(4, 0, 20), patrol(4, 0, 44, [(0, 30), (0, 4)], once=True),
-        patrol(4, 0, 56, [(0, 40), (0, 4)], once=True), patrol(4, 0, 68, [(0, 50), (0, 4)], once=True)],
-        guarded((0, 4))),
+        watch(4, 0, 20), patrol(4, 0, 44, [(0, 30), (0, -5)], once=True),
+        patrol(4, 0, 56, [(0, 40), (0, -5)], once=True), patrol(4, 0, 68, [(0, 50), (0, -5)], once=True)],
+        guarded((0, -5))),
     Level("the south end of the third street, among the drums", (20, -56, 0), [
         watch(4, 0, 20), patrol(4, 0, 30, [(-3, 24), (3, 40)])],
         drums([(-2, 14), (2, 21), (-4, 32), (3, 33)], blows={4: ["Town/Barricade"]})),
     Level("the north end of the first street, ambushed on the way down", (-60, 52, 180), [
-        watch(4, 0, 30, "zombie_plain"), patrol(4, 0, 40, [(-2, 34), (2, 50)], template="zombie_plain")],
+        watch(4, 0, 30), patrol(4, 0, 40, [(-2, 34), (2, 50)])],
         ambushers([(-3, 12), (3, 22), (-3, 34)])),
     Level("the east field, walkers on the south lane", (100, -40, 270), [
-        watch(4, 0, 26), patrol(6, 0, 40, [(0, 34), (0, 6)], once=True), hunt(4, 0, 70), spawner(4, 0, 90)],
-        walkers((0, 6), [(-4, 2), (-4, -4), (4, -4), (4, 2)], [(-8, 0), (-8, 14), (8, 14), (8, 0)])),
+        watch(4, 0, 26), patrol(6, 0, 40, [(0, 34), (0, -6)], once=True), hunt(4, 0, 70), spawner(4, 0, 90)],
+        walkers((0, -6), [(-4, -4), (-4, -9), (4, -9), (4, -4)], [(-8, -2), (-8, -14), (8, -14), (8, -2)])),
     Level("the avenue by the second street, the hostage at the third", (-30, 14, 90), [
         watch(6, 0, 24), spawner(7, 0, 40), spawner(7, 0, 62)], hostage((0, 50))),
     Level("the east field, the bomb at the fourth street's north end", (105, 55, 270), [
-        watch(4, 0, 30, "zombie_plain"), patrol(6, 0, 40, [(-2, 34), (2, 50)], template="zombie_plain")],
+        watch(4, 0, 30), patrol(6, 0, 40, [(-2, 34), (2, 50)])],
         bomb((0, 45))),
     Level("the middle of the second street, the spot on the container's roof", (-20, -22, 0), [
         watch(4, 0, 20), patrol(4, 0, 30, [(-2, 24), (-2, 36)]), spawner(4, 0, 62)],
