@@ -8,7 +8,7 @@
 #include "game/player/fade_out_decals.h"
 #include "tests/game/level/mission_scene.h"
 
-#include <optional>
+#include <vector>
 
 namespace game::test {
 namespace {

@@ -4,9 +4,12 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
 #include "game/level/edge_climb_trigger_activate.h"
+#include "game/level/explosive_object.h"
+#include "game/level/waypoint_walkers.h"
+#include "game/player/level_load_fade.h"
 #include "tests/game/level/mission_scene.h"
+#include "tests/support/scene_json.h"
 
-#include <optional>
 #include <string>
 
 namespace game::test {
@@ -201,6 +204,53 @@ TEST_F(MissionScene, AnythingEnteringTheArmingTriggerSwitchesTheClimbingZoneBack
   EXPECT_FALSE(climb->enabled());
   Put(Walker("Untagged", kOutside), kInside);
   EXPECT_TRUE(climb->enabled());
+}
+
+
+// The level scenes name these scripts and their fields; a wrong name or type would reject the whole scene.
+TEST_F(LevelTest, EveryMissionScriptTakesItsFieldsByNameFromASceneFile) {
+  const zs::Json doc = zs::Json::parse(R"({"objects": [
+    {"name": "W1"}, {"name": "W2"},
+    {"name": "Marker", "components": [{"type": "ParticleSystem", "fields": {"playOnAwake": false}}]},
+    {"name": "Climb", "components": [{"type": "BoxCollider", "fields": {"isTrigger": true}}]},
+    {"name": "Fade", "components": [{"type": "Image"},
+      {"type": "LevelLoadFade", "fields": {"LevelLoadFadeobj": "Fade", "fadeImage": "Fade"}}]},
+    {"name": "Scripts", "components": [
+      {"type": "hostage_save"}, {"type": "player_enter"}, {"type": "soldier_enter"},
+      {"type": "diffuse_bomb", "fields": {"counter": 3}},
+      {"type": "enemyactive", "fields": {"act": "Marker"}},
+      {"type": "EdgeClimbTriggerActivate", "fields": {"triggerToActivate": "Climb"}},
+      {"type": "char_walk", "fields": {"path": ["W1", "W2"], "speed": 4, "reachDistance": 0.7, "currentPoint": 1}},
+      {"type": "soldier_running", "fields": {"path": ["W2"], "speed": 3}},
+      {"type": "pathFollower", "fields": {"path": ["W1"]}},
+      {"type": "pathFollower2", "fields": {"path": ["W1", "W2"], "reachDistance": 1}},
+      {"type": "move_towasdssss", "fields": {"target": "W2", "speed": 4}}]},
+    {"name": "Drum", "components": [{"type": "ExplosiveObject", "fields": {
+      "hitPoints": 60, "explosionDamage": 150, "damageDelay": 0.5, "blastForce": 10, "radius": 5,
+      "blastMask": [0, 11, 13], "objectPoolIndex": 2, "destroy_obj": "W1", "destroy_obj2": "W2"}}]}]})");
+  std::string error;
+  zs::test::BuildScene(doc, &error);
+  ASSERT_EQ(error, "");
+  zs::GameObject* scripts = zs::GameObject::Find("Scripts");
+  ASSERT_TRUE(scripts);
+  EXPECT_EQ(scripts->GetComponent<n_level_handeling::diffuse_bomb>()->counter, 3);
+  EXPECT_TRUE(scripts->GetComponent<n_level_handeling::enemyactive>()->act);
+  EXPECT_TRUE(scripts->GetComponent<n_level_handeling::EdgeClimbTriggerActivate>()->triggerToActivate);
+  auto* walk = scripts->GetComponent<n_level_handeling::char_walk>();
+  EXPECT_EQ(walk->path.size(), 2u);
+  EXPECT_FLOAT_EQ(walk->reachDistance, 0.7f);
+  EXPECT_EQ(walk->currentPoint, 1);
+  EXPECT_EQ(scripts->GetComponent<n_level_handeling::soldier_running>()->speed, 3);
+  EXPECT_FLOAT_EQ(scripts->GetComponent<n_level_handeling::pathFollower2>()->reachDistance, 1);
+  EXPECT_EQ(scripts->GetComponent<n_level_handeling::move_towasdssss>()->speed, 4);
+  auto* drum = zs::GameObject::Find("Drum")->GetComponent<n_level_handeling::ExplosiveObject>();
+  EXPECT_EQ(drum->hitPoints, 60);
+  EXPECT_EQ(drum->blastMask.value, (1 << 0) | (1 << 11) | (1 << 13));
+  EXPECT_EQ(drum->objectPoolIndex, 2);
+  EXPECT_TRUE(drum->destroy_obj2);
+  auto* fade = zs::GameObject::Find("Fade")->GetComponent<LevelLoadFade>();
+  EXPECT_TRUE(fade->LevelLoadFadeobj);
+  EXPECT_TRUE(fade->fadeImage);
 }
 
 }  // namespace
