@@ -96,14 +96,12 @@ struct Game {
          "set \"HUD/Instructions/Window/OK\".active true", "click \"HUD/Instructions/Window/OK\""});
     Frames(10, 0.1f);
   }
-  void Push(SDL_Event e) {
-    e.window.windowID = SDL_GetWindowID(front->window().sdl());
-    SDL_PushEvent(&e);
-  }
+  void Push(SDL_Event e) { SDL_PushEvent(&e); }
   void PushWindowEvent(Uint8 what) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = what;
+    e.window.windowID = SDL_GetWindowID(front->window().sdl());
     Push(e);
   }
 
