@@ -20,7 +20,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <chrono>
 #include <cstdlib>
 
 #include <iostream>
@@ -41,6 +40,7 @@ struct Options {
   std::string screen = "1280x720";
   std::string timeZone = "UTC";
   long long frames = -1;
+  bool gles = false;
 };
 
 // A window can open: an X or Wayland display, or SDL told to draw off screen.
@@ -52,19 +52,6 @@ bool DisplayExists() {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver && std::string_view(driver) == "dummy") return false;
   return set("DISPLAY") || set("WAYLAND_DISPLAY") || (driver && std::string_view(driver) == "offscreen");
-}
-
-// Real frame times, until the window closes or the game quits; held to the
-// frame cap when vsync does not pace the frames.
-void RunWindowed(zs::Engine& engine, zs::FrontEnd& frontEnd, long long frames) {
-  using Clock = std::chrono::steady_clock;
-  auto last = Clock::now();
-  for (long long n = 0; !engine.quitRequested() && (frames < 0 || n < frames); ++n) {
-    auto now = Clock::now();
-    engine.Frame(std::chrono::duration<float>(now - last).count());
-    last = now;
-    frontEnd.WaitForNextFrame();
-  }
 }
 
 constexpr int kUsageError = 2;
@@ -89,7 +76,7 @@ int Run(const Options& o) {
   zs::Log::OpenFile((platform.paths().DataDir() / "zshooter.log").string());
   std::unique_ptr<zs::FrontEnd> frontEnd;
   if (!o.headless) {
-    if (DisplayExists()) frontEnd = zs::FrontEnd::Open(engine, platform.settings());
+    if (DisplayExists()) frontEnd = zs::FrontEnd::Open(engine, platform.settings(), o.gles);
     if (!frontEnd) zs::Log::Warning("no window: running headless");
   }
   std::unique_ptr<zs::AudioBackend> output;
@@ -126,7 +113,7 @@ int Run(const Options& o) {
   } else if (o.console) {
     code = console.RunInteractive(std::cin, std::cout);
   } else if (frontEnd) {
-    RunWindowed(engine, *frontEnd, o.frames);
+    frontEnd->RunRealTime(o.frames);
     engine.RunQuitCallbacks();
   } else {
     for (long long n = 0; !engine.quitRequested() && (o.frames < 0 || n < o.frames); ++n) engine.Frame(o.frameDt);
@@ -152,6 +139,7 @@ int main(int argc, char** argv) {
   app.add_option("--script", o.script, "Run console commands from a file");
   app.add_option("--screen", o.screen, "Screen size WxH (headless)");
   app.add_option("--tz", o.timeZone, "Time zone of the device's local clock (default UTC)");
+  app.add_flag("--gles", o.gles, "Draw with OpenGL ES 3.0, as a phone does (also the setting window.gles)");
   app.add_option("--frames", o.frames, "Without a console: stop after this many frames");
   // Every usage error exits 2 with its message; --help exits 0.
   try {

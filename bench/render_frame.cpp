@@ -1,7 +1,9 @@
 // A windowed frame of the town under Mesa's software renderer: the level
 // with 50 zombies on screen against the same level empty, as a ratio of
 // frame times measured in the same run, with the draw calls of each and the
-// heap allocations per frame in steady state (goal 0). Needs a display:
+// heap allocations per frame in steady state (goal 0); and the 50 zombies
+// drawn on OpenGL ES 3.0, as a phone draws them, against desktop OpenGL 3.3
+// core. Needs a display:
 // scripts/bench runs it under Xvfb when there is none.
 
 #include "bench/alloc_counter.h"
@@ -27,7 +29,7 @@ void BM_TownFrame(benchmark::State& state) {
   {
     Engine engine;
     Platform platform({data, {}, "UTC"});
-    auto front = FrontEnd::Open(engine, platform.settings());
+    auto front = FrontEnd::Open(engine, platform.settings(), state.range(1) != 0);
     if (!front) {
       state.SkipWithError("no window: run under a display (xvfb-run)");
       return;
@@ -65,16 +67,19 @@ void BM_TownFrame(benchmark::State& state) {
   }
   std::filesystem::remove_all(data);
 }
-BENCHMARK(BM_TownFrame)->Arg(0)->Arg(50)->Unit(benchmark::kMillisecond)->MinTime(3);
+// Zombies, then 1 for OpenGL ES.
+BENCHMARK(BM_TownFrame)->Args({0, 0})->Args({50, 0})->Args({50, 1})->Unit(benchmark::kMillisecond)->MinTime(3);
 
 }  // namespace
 }  // namespace zs
 
 int main(int argc, char** argv) {
   return RunBenchmarksWithRatios(argc, argv, [](BenchTimes& t) {
-    Goals::AtMost("frame time, 50 zombies / empty level", t["BM_TownFrame/50"] / t["BM_TownFrame/0"], 2.0);
-    for (const char* n : {"0", "50"})
-      Goals::AtMost(std::string("allocations per drawn frame, ") + n + " zombies",
+    Goals::AtMost("frame time, 50 zombies / empty level", t["BM_TownFrame/50/0"] / t["BM_TownFrame/0/0"], 2.0);
+    Goals::AtMost("frame time of 50 zombies, OpenGL ES 3.0 / desktop OpenGL", t["BM_TownFrame/50/1"] / t["BM_TownFrame/50/0"],
+                  1.25);
+    for (const char* n : {"0/0", "50/0", "50/1"})
+      Goals::AtMost(std::string("allocations per drawn frame, ") + n + " (zombies/ES)",
                     t.Counter(std::string("BM_TownFrame/") + n, "allocations/frame"), 0);
   });
 }

@@ -51,6 +51,8 @@ class AudioBackend {
   // device play out what it still holds (it may lag the clock by its latency).
   virtual void Finish(Voice voice) { Stop(voice); }
   virtual void SetListener(Vector3 position, Quaternion rotation, float volume) = 0;
+  // The game in the background: silent, and the device holds what it plays until it comes back.
+  virtual void SetSuspended(bool /*suspended*/) {}
   // The audio clock at the end of each frame, before the voices move on: "now" for the delays of Start.
   virtual void SetClock(double /*dspSeconds*/) {}
 };

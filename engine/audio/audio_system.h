@@ -24,6 +24,9 @@ class AudioSystem final : public EngineSystem {
 
   double dspTime() const { return dspTime_; }
   AudioBackend& backend() { return *backend_; }
+  // The game in the background: the output falls silent at once and holds its place; the audio
+  // clock moves only with the frames, so it goes on from where it stopped.
+  void SetSuspended(bool suspended) { backend_->SetSuspended(suspended); }
 
   void OnFrameEnd(float unscaledSeconds) override;
 

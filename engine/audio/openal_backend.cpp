@@ -53,6 +53,10 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::Open() {
   b->perSourceModels_ = alIsExtensionPresent("AL_EXT_source_distance_model");
   if (alcIsExtensionPresent(device, "ALC_SOFT_device_clock"))
     b->deviceClock_ = alcGetProcAddress(device, "alcGetInteger64vSOFT");
+  if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
+    b->pauseDevice_ = alcGetProcAddress(device, "alcDevicePauseSOFT");
+    b->resumeDevice_ = alcGetProcAddress(device, "alcDeviceResumeSOFT");
+  }
   if (b->perSourceModels_) alEnable(AL_SOURCE_DISTANCE_MODEL);
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
   for (Slot& s : b->slots_) {
@@ -300,7 +304,16 @@ void OpenAlBackend::Finish(Voice voice) {
 void OpenAlBackend::SetListener(Vector3 position, Quaternion rotation, float volume) {
   listenerPosition_ = position;
   listenerRotation_ = rotation;
-  alListenerf(AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
+  listenerVolume_ = std::clamp(volume, 0.0f, 1.0f);
+  alListenerf(AL_GAIN, suspended_ ? 0.0f : listenerVolume_);
+}
+
+void OpenAlBackend::SetSuspended(bool suspended) {
+  if (suspended == suspended_) return;
+  suspended_ = suspended;
+  alListenerf(AL_GAIN, suspended ? 0.0f : listenerVolume_);
+  if (pauseDevice_ && resumeDevice_)
+    reinterpret_cast<LPALCDEVICEPAUSESOFT>(suspended ? pauseDevice_ : resumeDevice_)(device_);
 }
 
 double OpenAlBackend::DeviceSeconds() const {

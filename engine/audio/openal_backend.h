@@ -49,6 +49,8 @@ class OpenAlBackend final : public AudioBackend {
   void Finish(Voice voice) override;
   void SetListener(Vector3 position, Quaternion rotation, float volume) override;
   void SetClock(double dspSeconds) override;
+  // Pauses the device where it can (ALC_SOFT_pause_device) and holds the listener's gain at 0.
+  void SetSuspended(bool suspended) override;
 
   // Voices started and not yet stopped or finished.
   int voicesInUse() const;
@@ -111,6 +113,10 @@ class OpenAlBackend final : public AudioBackend {
 
   bool perSourceModels_ = false;
   void* deviceClock_ = nullptr;   // alcGetInteger64vSOFT, when the device has it
+  void* pauseDevice_ = nullptr;   // alcDevicePauseSOFT and alcDeviceResumeSOFT, when it has them
+  void* resumeDevice_ = nullptr;
+  float listenerVolume_ = 1;
+  bool suspended_ = false;
   double dspNow_ = 0;             // the audio clock at the last SetClock
   double deviceMinusDsp_ = 0;     // the smoothed mapping of one clock onto the other
   bool mapped_ = false;

@@ -16,7 +16,8 @@ std::string InfoLog(GLuint object, ReadLog read) {
 
 GLuint Compile(std::string_view name, GLenum kind, const char* source) {
   GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
+  const char* parts[] = {ShaderHeader(), source};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -29,6 +30,16 @@ GLuint Compile(std::string_view name, GLenum kind, const char* source) {
   return s;
 }
 }  // namespace
+
+const char* ShaderHeader() {
+  // ES has no default float precision in fragment shaders nor any for shadow samplers; high
+  // precision everywhere draws what the desktop draws.
+  static constexpr const char* kDesktop = "#version 330 core\n";
+  static constexpr const char* kEs =
+      "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+      "precision highp sampler2DShadow;\n";
+  return epoxy_is_desktop_gl() ? kDesktop : kEs;
+}
 
 GLuint BuildProgram(std::string_view name, const char* vertexSource, const char* fragmentSource) {
   GLuint vs = Compile(name, GL_VERTEX_SHADER, vertexSource);

@@ -22,8 +22,7 @@ namespace {
 
 constexpr float kOpaqueAlpha = 0.999f;
 
-const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* kVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in mat4 iModel;
 layout(location = 7) in vec4 iColor;
@@ -49,8 +48,7 @@ void main() {
 )";
 
 // Flat shading from the screen-space slope of the surface: low-poly facets without per-face vertices.
-const char* kFragment = R"(#version 330 core
-in vec3 vWorld;
+const char* kFragment = R"(in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
@@ -107,19 +105,16 @@ void main() {
 }
 )";
 
-const char* kDepthVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+const char* kDepthVertex = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 3) in mat4 iModel;
 uniform mat4 uViewProj;
 void main() { gl_Position = uViewProj * iModel * vec4(aPosition, 1.0); }
 )";
-const char* kDepthFragment = R"(#version 330 core
-void main() {}
+const char* kDepthFragment = R"(void main() {}
 )";
 
 // Billboards: a corner of a unit square placed around each particle, facing the camera.
-const char* kParticleVertex = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
+const char* kParticleVertex = R"(layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPositionSize;
 layout(location = 2) in vec4 iColor;
 uniform mat4 uViewProj;
@@ -137,8 +132,7 @@ void main() {
   gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
-const char* kParticleFragment = R"(#version 330 core
-in vec2 vUv;
+const char* kParticleFragment = R"(in vec2 vUv;
 in vec4 vColor;
 in float vDistance;
 uniform sampler2D uTexture;
@@ -211,8 +205,9 @@ SceneRenderer::SceneRenderer() {
 
   glGenTextures(1, &shadowMap_);
   glBindTexture(GL_TEXTURE_2D, shadowMap_);
+  // Unsigned integers: the one type that ES 3.0 takes for 24-bit depth.
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-               GL_FLOAT, nullptr);
+               GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -222,7 +217,8 @@ SceneRenderer::SceneRenderer() {
   glGenFramebuffers(1, &shadowFbo_);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_, 0);
-  glDrawBuffer(GL_NONE);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);  // ES has no glDrawBuffer
   glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 

@@ -2,12 +2,23 @@
 
 #include "engine/core/log.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace zs {
 namespace {
 int g_width = 1280;
 int g_height = 720;
+Screen::Insets g_insets;
+
+// Shrinks a pair of opposite insets in proportion until a pixel between them stays free.
+void Fit(int& low, int& high, int side) {
+  int room = side - 1;
+  if (low + high <= room) return;
+  long long sum = static_cast<long long>(low) + high;
+  low = static_cast<int>(static_cast<long long>(low) * room / sum);
+  high = room - low;
+}
 
 std::function<Texture2D()>& captureSource() {
   static std::function<Texture2D()> source;
@@ -31,6 +42,28 @@ void SetResolution(int w, int h) {
   }
   g_width = w;
   g_height = h;
+}
+
+void SetSafeAreaInsets(Insets i) {
+  auto clamp = [](int v) { return std::clamp(v, 0, kMaxSide); };
+  g_insets = {clamp(i.left), clamp(i.top), clamp(i.right), clamp(i.bottom)};
+}
+
+Insets safeAreaInsets() {
+  Insets i = g_insets;
+  Fit(i.left, i.right, g_width);
+  Fit(i.bottom, i.top, g_height);
+  return i;
+}
+
+int safeWidth() {
+  Insets i = safeAreaInsets();
+  return g_width - i.left - i.right;
+}
+
+int safeHeight() {
+  Insets i = safeAreaInsets();
+  return g_height - i.top - i.bottom;
 }
 
 bool ParseSize(std::string_view text, int& w, int& h) {

@@ -1,7 +1,9 @@
 #pragma once
 // The root of a user interface drawn over the screen. Disabling the canvas
 // hides everything under it and lets no click through. Layout sizes are in
-// canvas units, scaled to the screen from the reference resolution.
+// canvas units, scaled from the reference resolution to the screen's safe
+// area (what its insets leave free; see Screen::SetSafeAreaInsets), which a
+// root canvas covers: its controls keep out of a notch and rounded corners.
 
 #include "engine/core/math.h"
 #include "engine/scene/game_object.h"

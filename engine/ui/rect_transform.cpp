@@ -14,9 +14,11 @@ Rect RectTransform::ScreenRectOf(const GameObject& go, float* scale) {
   const Canvas* canvas = go.GetComponent<Canvas>();
   bool underCanvas = parent && parent->gameObject().GetComponentInParent<Canvas>(true);
   if (!parent || (canvas && !underCanvas)) {
-    // A root canvas (or anything outside one) covers the screen.
+    // A root canvas (or anything outside one) covers what the screen's insets leave free.
     if (scale) *scale = canvas ? canvas->scaleFactor() : 1;
-    return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    Screen::Insets i = Screen::safeAreaInsets();
+    return {static_cast<float>(i.left), static_cast<float>(i.bottom), static_cast<float>(Screen::safeWidth()),
+            static_cast<float>(Screen::safeHeight())};
   }
   float s = 1;
   Rect p = ScreenRectOf(parent->gameObject(), &s);

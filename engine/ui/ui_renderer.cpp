@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/small_sort.h"
 #include "engine/render/png.h"
+#include "engine/render/screen.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -17,8 +18,7 @@
 namespace zs {
 namespace {
 
-const char* kVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
+const char* kVertex = R"(layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
@@ -30,8 +30,7 @@ void main() {
   gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
-const char* kFragment = R"(#version 330 core
-in vec2 vUv;
+const char* kFragment = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
 out vec4 fragColor;
@@ -69,6 +68,26 @@ Vector2 OnEdge(const Rect& r, Vector2 c, float angle) {
   if (d.y > 1e-6f) t = std::min(t, (r.y + r.height - c.y) / d.y);
   if (d.y < -1e-6f) t = std::min(t, (r.y - c.y) / d.y);
   return c + d * std::max(t, 0.0f);
+}
+
+// Backdrops run on past the safe area into the insets' strips, so that a notch shows the panel, not
+// what lies behind it: an image as wide as the safe area reaches the screen's sides and the top or
+// bottom edge it touches; one as high, the top and bottom and the side it touches. Controls, smaller
+// than that, stay where the layout puts them.
+Rect IntoInsets(const Rect& r) {
+  Screen::Insets i = Screen::safeAreaInsets();
+  if (i == Screen::Insets{}) return r;
+  constexpr float kNear = 0.5f;  // pixels
+  auto left = static_cast<float>(i.left), bottom = static_cast<float>(i.bottom);
+  float right = left + static_cast<float>(Screen::safeWidth()), top = bottom + static_cast<float>(Screen::safeHeight());
+  float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+  bool wide = x0 <= left + kNear && x1 >= right - kNear, high = y0 <= bottom + kNear && y1 >= top - kNear;
+  if (!wide && !high) return r;
+  if (wide || x0 <= left + kNear) x0 = std::min(x0, 0.0f);
+  if (wide || x1 >= right - kNear) x1 = std::max(x1, static_cast<float>(Screen::width()));
+  if (high || y0 <= bottom + kNear) y0 = std::min(y0, 0.0f);
+  if (high || y1 >= top - kNear) y1 = std::max(y1, static_cast<float>(Screen::height()));
+  return {x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace
@@ -250,7 +269,7 @@ void UiRenderer::DrawObject(const GameObject& go, Rect clip) {
   for (const auto& c : go.components()) {
     if (!c->isActiveAndEnabled()) continue;
     if (const auto* image = dynamic_cast<const Image*>(c.get()))
-      AddImage(*image, rect, clip);
+      AddImage(*image, IntoInsets(rect), clip);
     else if (const auto* text = dynamic_cast<const Text*>(c.get()))
       AddText(*text, rect, scale, clip);
   }

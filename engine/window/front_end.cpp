@@ -1,5 +1,6 @@
 #include "engine/window/internal/front_end.h"
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/time.h"
 #include "engine/platform/ad_service.h"
 #include "engine/platform/native_bridge.h"
@@ -37,7 +38,7 @@ std::string_view PadName(std::array<char, 48>& buffer, const char* sdlName) {
 }
 }  // namespace
 
-std::unique_ptr<FrontEnd> FrontEnd::Open(Engine& engine, const Settings& settings) {
+std::unique_ptr<FrontEnd> FrontEnd::Open(Engine& engine, const Settings& settings, bool gles) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   Window::Options o;
@@ -45,6 +46,10 @@ std::unique_ptr<FrontEnd> FrontEnd::Open(Engine& engine, const Settings& setting
   o.height = settings.GetInt("window.height", o.height);
   o.fullscreen = settings.GetBool("window.fullscreen", o.fullscreen);
   o.vsync = settings.GetBool("window.vsync", o.vsync);
+  o.gles = gles || settings.GetBool("window.gles", false);
+  Screen::SetSafeAreaInsets({settings.GetInt("window.safeAreaInsets.left"), settings.GetInt("window.safeAreaInsets.top"),
+                             settings.GetInt("window.safeAreaInsets.right"),
+                             settings.GetInt("window.safeAreaInsets.bottom")});
   std::unique_ptr<Window> window = Window::Open(o);
   if (!window) return nullptr;
   std::unique_ptr<FrontEnd> f(new FrontEnd(engine, std::move(window)));
@@ -120,69 +125,136 @@ void FrontEnd::OnKey(const SDL_KeyboardEvent& e) {
 }
 
 void FrontEnd::PumpEvents() {
-  std::array<char, 48> name{};
   SDL_Event e;
-  int height = window_->height();
-  while (SDL_PollEvent(&e)) {
-    switch (e.type) {
-      case SDL_QUIT: quit_ = true; engine_.RequestQuit(); break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: OnKey(e.key); break;
-      case SDL_MOUSEMOTION:
-        bindings_.AddMotion("Mouse X", static_cast<float>(e.motion.xrel));
-        bindings_.AddMotion("Mouse Y", static_cast<float>(e.motion.yrel));
-        if (!cursorLocked_) UI::PointerMove(kMouse, PixelOf(e.motion.x, e.motion.y));
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        bindings_.SetSource(MouseButtonName(e.button.button), down ? 1.0f : 0.0f);
-        if (e.button.button == SDL_BUTTON_LEFT && !cursorLocked_) {
-          Vector2 p = PixelOf(e.button.x, e.button.y);
-          if (down)
-            UI::PointerDown(kMouse, p);
-          else
-            UI::PointerUp(kMouse, p);
-        }
-        break;
-      }
-      case SDL_MOUSEWHEEL: bindings_.AddMotion("Mouse Wheel", static_cast<float>(e.wheel.y)); break;
-      case SDL_FINGERDOWN:
-      case SDL_FINGERUP:
-      case SDL_FINGERMOTION: {
-        int id = 1 + static_cast<int>(e.tfinger.fingerId % 1000);
-        Vector2 p{e.tfinger.x * static_cast<float>(window_->width()), (1 - e.tfinger.y) * static_cast<float>(height)};
-        if (e.type == SDL_FINGERDOWN) UI::PointerDown(id, p);
-        else if (e.type == SDL_FINGERUP) UI::PointerUp(id, p);
-        else UI::PointerMove(id, p);
-        break;
-      }
-      case SDL_CONTROLLERDEVICEADDED: OpenControllers(); break;
-      case SDL_CONTROLLERDEVICEREMOVED:
-        for (SDL_GameController*& p : pads_)
-          if (p && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == e.cdevice.which) {
-            SDL_GameControllerClose(p);
-            p = nullptr;
-          }
-        break;
-      case SDL_CONTROLLERBUTTONDOWN:
-      case SDL_CONTROLLERBUTTONUP:
-        bindings_.SetSource(
-            PadName(name, SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button))),
-            e.type == SDL_CONTROLLERBUTTONDOWN ? 1.0f : 0.0f);
-        break;
-      case SDL_CONTROLLERAXISMOTION:
-        bindings_.SetSource(
-            PadName(name, SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis))),
-            static_cast<float>(e.caxis.value) / 32767.0f);
-        break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) bindings_.ReleaseAll();
-        break;
-      default: break;
-    }
-  }
+  while (SDL_PollEvent(&e)) Handle(e);
   bindings_.Apply();
+}
+
+void FrontEnd::Handle(const SDL_Event& e) {
+  std::array<char, 48> name{};
+  switch (e.type) {
+    case SDL_QUIT: quit_ = true; engine_.RequestQuit(); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: OnKey(e.key); break;
+    case SDL_MOUSEMOTION:
+      bindings_.AddMotion("Mouse X", static_cast<float>(e.motion.xrel));
+      bindings_.AddMotion("Mouse Y", static_cast<float>(e.motion.yrel));
+      if (!cursorLocked_) UI::PointerMove(kMouse, PixelOf(e.motion.x, e.motion.y));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      bindings_.SetSource(MouseButtonName(e.button.button), down ? 1.0f : 0.0f);
+      if (e.button.button == SDL_BUTTON_LEFT && !cursorLocked_) {
+        Vector2 p = PixelOf(e.button.x, e.button.y);
+        if (down)
+          UI::PointerDown(kMouse, p);
+        else
+          UI::PointerUp(kMouse, p);
+      }
+      break;
+    }
+    case SDL_MOUSEWHEEL: bindings_.AddMotion("Mouse Wheel", static_cast<float>(e.wheel.y)); break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: OnFinger(e.tfinger); break;
+    case SDL_CONTROLLERDEVICEADDED: OpenControllers(); break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      for (SDL_GameController*& p : pads_)
+        if (p && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(p)) == e.cdevice.which) {
+          SDL_GameControllerClose(p);
+          p = nullptr;
+        }
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      bindings_.SetSource(
+          PadName(name, SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button))),
+          e.type == SDL_CONTROLLERBUTTONDOWN ? 1.0f : 0.0f);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      bindings_.SetSource(
+          PadName(name, SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis))),
+          static_cast<float>(e.caxis.value) / 32767.0f);
+      break;
+    case SDL_WINDOWEVENT: OnWindowEvent(e.window); break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND: SetBackground(background_, true); break;
+    case SDL_APP_WILLENTERFOREGROUND:
+    case SDL_APP_DIDENTERFOREGROUND: SetBackground(background_, false); break;
+    default: break;
+  }
+}
+
+// SDL counts a finger's place from the window's top left, 0 to 1 across.
+void FrontEnd::OnFinger(const SDL_TouchFingerEvent& e) {
+  Vector2 p{e.x * static_cast<float>(window_->width()), (1 - e.y) * static_cast<float>(window_->height())};
+  auto slot = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.down && f.id == e.fingerId; });
+  if (e.type == SDL_FINGERDOWN && slot == fingers_.end())
+    slot = std::find_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return !f.down; });
+  if (slot == fingers_.end()) return;  // more fingers than slots, or one never seen going down
+  int pointer = 1 + static_cast<int>(slot - fingers_.begin());
+  *slot = {e.fingerId, e.type != SDL_FINGERUP, p};
+  if (e.type == SDL_FINGERDOWN) UI::PointerDown(pointer, p);
+  else if (e.type == SDL_FINGERUP) UI::PointerUp(pointer, p);
+  else UI::PointerMove(pointer, p);
+}
+
+void FrontEnd::OnWindowEvent(const SDL_WindowEvent& e) {
+  if (e.windowID != SDL_GetWindowID(window_->sdl())) return;  // a window closed before this one opened
+  switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST: SetBackground(focused_, false); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: SetBackground(focused_, true); break;
+    case SDL_WINDOWEVENT_MINIMIZED: SetBackground(minimised_, true); break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED: SetBackground(minimised_, false); break;
+    default: break;
+  }
+}
+
+// One of the reasons for the background changes; the game is suspended while any holds.
+void FrontEnd::SetBackground(bool& reason, bool value) {
+  bool was = suspended();
+  reason = value;
+  if (suspended() == was) return;
+  AudioSystem* audio = AudioSystem::Current();
+  if (audio) audio->SetSuspended(suspended());
+  if (!suspended()) {
+    Log::Info("back in the foreground");
+    return;
+  }
+  Log::Info("in the background: suspended");
+  framesSuspended_ = 0;
+  bindings_.ReleaseAll();
+  for (Finger& f : fingers_)
+    if (f.down) {
+      f.down = false;
+      UI::PointerUp(1 + static_cast<int>(&f - fingers_.data()), f.at);
+    }
+  if (Time::timeScale() > 0) Controls::Tap("Pause");
+}
+
+double FrontEnd::WaitWhileSuspended() {
+  if (!suspended() || framesSuspended_ < 1 || quit_) return 0;
+  std::uint64_t from = SDL_GetPerformanceCounter();
+  SDL_Event e;
+  while (suspended() && !quit_)
+    if (SDL_WaitEventTimeout(&e, 250)) Handle(e);
+  bindings_.Apply();
+  return static_cast<double>(SDL_GetPerformanceCounter() - from) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void FrontEnd::RunRealTime(long long frames) {
+  std::uint64_t last = SDL_GetPerformanceCounter();
+  auto freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  for (long long n = 0; !engine_.quitRequested() && (frames < 0 || n < frames); ++n) {
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    engine_.Frame(static_cast<float>(static_cast<double>(now - last) / freq));
+    last = now;
+    // The time away is no frame's time: the clocks go on from where they stopped.
+    if (WaitWhileSuspended() > 0) last = SDL_GetPerformanceCounter();
+    WaitForNextFrame();
+  }
 }
 
 void FrontEnd::SyncCursor() {
@@ -264,6 +336,7 @@ void FrontEnd::DrawPlatformPlaceholders(int w, int h) {
 }
 
 void FrontEnd::OnFrameEnd(float) {
+  if (suspended()) ++framesSuspended_;
   PumpEvents();
   SyncCursor();
 }

@@ -12,9 +12,11 @@ std::unique_ptr<Window> Window::Open(const Options& o) {
     Log::Warningf("no window: {}", SDL_GetError());
     return nullptr;
   }
+  // The attributes are read when the window loads its GL library: each window may choose anew.
+  SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, o.gles ? "1" : "0");
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, o.gles ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, o.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -27,21 +29,25 @@ std::unique_ptr<Window> Window::Open(const Options& o) {
     return nullptr;
   }
   w->context_ = SDL_GL_CreateContext(w->window_);
+  const char* wanted = o.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core";
   if (!w->context_) {
-    Log::Warningf("no OpenGL 3.3 core context: {}", SDL_GetError());
+    Log::Warningf("no {} context: {}", wanted, SDL_GetError());
     return nullptr;
   }
-  if (epoxy_gl_version() < 33) {
-    Log::Warningf("OpenGL {}.{} is too old: 3.3 is needed", epoxy_gl_version() / 10, epoxy_gl_version() % 10);
+  if (epoxy_is_desktop_gl() == o.gles || epoxy_gl_version() < (o.gles ? 30 : 33)) {
+    Log::Warningf("no {} context: the driver gave {} {}.{}", wanted, epoxy_is_desktop_gl() ? "OpenGL" : "OpenGL ES",
+                  epoxy_gl_version() / 10, epoxy_gl_version() % 10);
     return nullptr;
   }
+  w->gles_ = o.gles;
   if (SDL_GL_SetSwapInterval(o.vsync ? 1 : 0) != 0 && o.vsync)
     Log::Infof("vsync is not available: {}", SDL_GetError());
   // Read back: some drivers accept the interval and ignore it.
   w->vsynced_ = o.vsync && SDL_GL_GetSwapInterval() != 0;
   w->fullscreen_ = o.fullscreen;
-  w->description_ = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + " (OpenGL " +
-                    reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ")";
+  // ES drivers begin their version with "OpenGL ES"; desktop ones give the number alone.
+  w->description_ = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) +
+                    (o.gles ? " (" : " (OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ")";
   return w;
 }
 

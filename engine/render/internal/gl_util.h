@@ -1,6 +1,7 @@
 #pragma once
 // Small OpenGL helpers shared by the scene and user-interface drawing. Every
-// function needs a current OpenGL 3.3 core context.
+// function needs a current OpenGL 3.3 core or OpenGL ES 3.0 context; the
+// drawing code keeps to the calls both have.
 
 #include "engine/asset/texture.h"
 
@@ -12,7 +13,11 @@
 namespace zs::gl {
 
 // A linked program, or 0 after logging the compiler's complaint under `name`.
+// The sources are written without a version line: the one of the current
+// context (GLSL 3.30 core or GLSL ES 3.00 with its precisions) goes first.
 GLuint BuildProgram(std::string_view name, const char* vertexSource, const char* fragmentSource);
+// The lines put before every shader on the current context.
+const char* ShaderHeader();
 // An RGBA texture of the picture (rows bottom-up); repeat wraps, else clamps.
 GLuint UploadTexture(const Texture2D& picture, bool repeat, bool mipmaps);
 // Feeds vertex attribute `index` with `components` floats from the bound array buffer.

@@ -1,5 +1,5 @@
 #pragma once
-// Draws the scene with OpenGL 3.3 core: every enabled camera in depth order
+// Draws the scene with OpenGL 3.3 core or ES 3.0: every enabled camera in depth order
 // (the first clears to its background colour, later ones draw over it),
 // every enabled mesh renderer whose layer the camera's culling mask holds
 // and whose bounds touch its view. Renderers that share a mesh and a texture

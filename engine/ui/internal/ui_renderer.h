@@ -1,5 +1,5 @@
 #pragma once
-// Draws the user interface over the scene with OpenGL 3.3 core: root
+// Draws the user interface over the scene with OpenGL 3.3 core or ES 3.0: root
 // canvases by sorting order, then each canvas's objects in hierarchy order
 // (later on top). Images draw their sprite (or a plain colour), kept in
 // aspect when asked, filled horizontally, vertically or radially; text draws

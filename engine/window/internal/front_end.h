@@ -1,11 +1,19 @@
 #pragma once
 // The windowed game: the window, the scene and user-interface drawing, and
 // the devices. At the end of each frame it reads the window's events (so
-// that they are seen at the next input snapshot): mouse and touch become
-// pointer events of the user interface, keys, mouse and gamepads go through
-// the bindings to the named inputs, and the cursor follows the controls'
-// lock and visibility. In the render phase it draws the main scene and the
-// canvases into a frame that screen captures read, then shows it.
+// that they are seen at the next input snapshot): the mouse and each finger
+// become pointers of the user interface (the mouse is one more finger), keys,
+// mouse and gamepads go through the bindings to the named inputs, and the
+// cursor follows the controls' lock and visibility. In the render phase it
+// draws the main scene and the canvases into a frame that screen captures
+// read, then shows it.
+// In the background (focus lost, minimised, or the system's background
+// events on a phone) the game is suspended as a phone suspends it: held
+// inputs and fingers go up, a running game gets the "Pause" input (what the
+// pause button and Escape do), sound falls silent, and the real-time loop
+// stops drawing and waits for the window to come back; it then goes on
+// without counting the time away, so neither the game clock nor the audio
+// clock jumps. Nothing is flushed: the store is durable at every write.
 // Keys of its own: F3 shows the frame-time overlay, F11 (or Alt+Enter)
 // toggles fullscreen. Without working vsync a real-time loop paces itself to
 // the frame cap through WaitForNextFrame.
@@ -34,16 +42,26 @@ class FrontEnd final : public EngineSystem {
  public:
   // Window options, the font, and the bindings file come from the settings
   // (window.width, window.height, window.fullscreen, window.vsync,
-  // window.frameCap, window.frameOverlay, ui.fontPath, input.bindingsFile: a
-  // path under assets/ or an absolute one). Null, with the reason logged, when no window opens.
-  static std::unique_ptr<FrontEnd> Open(Engine& engine, const Settings& settings);
+  // window.frameCap, window.frameOverlay, window.gles, ui.fontPath,
+  // input.bindingsFile: a path under assets/ or an absolute one), and so do
+  // the safe area's insets (window.safeAreaInsets.left, .top, .right,
+  // .bottom: pixels that a phone's notch or corners take). `gles` asks for
+  // OpenGL ES 3.0 whatever the setting says. Null, with the reason logged, when no window opens.
+  static std::unique_ptr<FrontEnd> Open(Engine& engine, const Settings& settings, bool gles = false);
   ~FrontEnd() override;
 
   void OnRender() override;
   void OnFrameEnd(float unscaledSeconds) override;
 
+  // Real frame times until the window closes, the game quits or `frames` have run (negative: no
+  // end), held to the frame cap when vsync does not pace them, waiting out every suspension.
+  void RunRealTime(long long frames);
   // Sleeps until the next frame is due under the frame cap; at once when vsync paces the frames.
   void WaitForNextFrame() { pacer_.Wait(); }
+  bool suspended() const { return !focused_ || minimised_ || background_; }
+  // Once a frame has run since the game went to the background (it takes the pause): reads the
+  // window's events until it comes back or quits. The seconds it waited; 0 when it did not.
+  double WaitWhileSuspended();
   // Frames per second the loop is held to; 0 when vsync paces it (or the cap is off).
   int frameCap() const { return pacer_.cap(); }
 
@@ -60,6 +78,10 @@ class FrontEnd final : public EngineSystem {
  private:
   FrontEnd(Engine& engine, std::unique_ptr<Window> window);
   void PumpEvents();
+  void Handle(const SDL_Event& e);
+  void OnWindowEvent(const SDL_WindowEvent& e);
+  void OnFinger(const SDL_TouchFingerEvent& e);
+  void SetBackground(bool& reason, bool value);
   void DrawPlatformPlaceholders(int width, int height);
   void DrawOverlay(int width, int height);
   void OnKey(const SDL_KeyboardEvent& e);
@@ -79,6 +101,15 @@ class FrontEnd final : public EngineSystem {
   bool overlay_ = false;
   bool cursorLocked_ = false;
   bool cursorVisible_ = true;
+  bool focused_ = true, minimised_ = false, background_ = false;
+  int framesSuspended_ = 0;
+  // The fingers on the screen: the pointer of slot i is i + 1 (the mouse is 0).
+  struct Finger {
+    SDL_FingerID id = 0;
+    bool down = false;
+    Vector2 at{0, 0};
+  };
+  std::array<Finger, 10> fingers_{};
   std::uint64_t lastRender_ = 0;
   double frameSeconds_ = 0;
   double smoothedFrame_ = 0;

@@ -1,8 +1,10 @@
 #include "engine/core/log.h"
+#include "engine/render/screen.h"
 #include "engine/run/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui.h"
 
@@ -129,6 +131,42 @@ TEST_F(Ui, PointerPressesAndReleasesAtScreenPositions) {
   UI::PointerMove(0, {400, 400});
   UI::PointerUp(0, {400, 400});  // let go elsewhere: no click
   EXPECT_EQ(levels(), std::vector<int>{3});
+}
+
+// A notch on the left and rounded corners below: the canvas lays out in what is left and scales to it;
+// insets that leave no room are shrunk to keep a pixel of the screen free.
+TEST_F(Ui, ARootCanvasKeepsToTheSafeArea) {
+  struct Case {
+    const char* name;
+    int width, height;
+    Screen::Insets insets;
+    Screen::Insets kept;
+  };
+  for (const Case& c : {Case{"none", 1280, 720, {}, {}},
+                        Case{"notch and corners", 1600, 720, {100, 0, 60, 40}, {100, 0, 60, 40}},
+                        Case{"wider than the screen", 1280, 720, {1000, 10, 1000, 10}, {639, 10, 640, 10}},
+                        Case{"higher than the screen", 1280, 720, {0, 5000, 0, 5000}, {0, 360, 0, 359}}}) {
+    SCOPED_TRACE(c.name);
+    Screen::SetResolution(c.width, c.height);
+    Screen::SetSafeAreaInsets(c.insets);
+    EXPECT_EQ(Screen::safeAreaInsets(), c.kept);
+    float safeWidth = static_cast<float>(c.width - c.kept.left - c.kept.right);
+    float safeHeight = static_cast<float>(c.height - c.kept.top - c.kept.bottom);
+    EXPECT_EQ(Screen::safeWidth(), safeWidth);
+    EXPECT_EQ(Screen::safeHeight(), safeHeight);
+    Rect root = RectTransform::ScreenRectOf(Find("Canvas"));
+    EXPECT_EQ(root.x, static_cast<float>(c.kept.left));
+    EXPECT_EQ(root.y, static_cast<float>(c.kept.bottom));
+    EXPECT_EQ(root.width, safeWidth);
+    // Level3 sits 60 × 40 units from the bottom-left corner of the safe area, at the scale of its width.
+    float scale = Find("Canvas").GetComponent<Canvas>()->scaleFactor();
+    EXPECT_FLOAT_EQ(scale, safeWidth / 640);
+    Vector2 at = RectTransform::ScreenRectOf(Find("Canvas/Panel/Level3")).center();
+    EXPECT_FLOAT_EQ(at.x, static_cast<float>(c.kept.left) + 60 * scale);
+    EXPECT_FLOAT_EQ(at.y, static_cast<float>(c.kept.bottom) + 40 * scale);
+  }
+  Screen::SetSafeAreaInsets({});
+  Screen::SetResolution(1280, 720);
 }
 
 TEST_F(Ui, DraggingAListScrollsItWithoutClickingTheEntry) {
