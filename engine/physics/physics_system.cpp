@@ -204,6 +204,7 @@ physics::BodyId PhysicsSystem::Add(Rigidbody& rb) {
   rb.syncedVersion_ = rb.transform_->version();
   rb.Watch(*rb.transform_, movedBodies_);
   bodies_.push_back(&rb);
+  if (!rb.isKinematic_) dynamicBodies_.push_back(&rb);
   // Colliders already in the world below it (a body added at run time) become its parts.
   scratch_.clear();
   rb.gameObject().GetComponentsInChildren<Collider>(scratch_);
@@ -219,12 +220,18 @@ void PhysicsSystem::Remove(Rigidbody& rb) {
   rb.id_ = {};
   rb.Unwatch();
   std::erase(bodies_, &rb);
+  std::erase(dynamicBodies_, &rb);
   for (Collider* c : colliders_) {
     if (c->body_ != &rb) continue;
     SetBody(*c, nullptr);
     c->syncedPose_ = PoseOf(c->transform());
     if (c->gameObject().activeInHierarchy()) Attach(*c);  // to a body further up
   }
+}
+
+void PhysicsSystem::KinematicChanged(Rigidbody& rb) {
+  std::erase(dynamicBodies_, &rb);
+  if (!rb.isKinematic_) dynamicBodies_.push_back(&rb);
 }
 
 void PhysicsSystem::Add(CharacterJoint& j) {
@@ -329,8 +336,8 @@ void PhysicsSystem::SyncTransforms() {
 
 void PhysicsSystem::WriteBack() {
   moved_.clear();
-  for (Rigidbody* rb : bodies_)
-    if (!rb->isKinematic_ && !world_.IsSleeping(rb->id_))
+  for (Rigidbody* rb : dynamicBodies_)
+    if (!world_.IsSleeping(rb->id_))
       moved_.push_back({Depth(rb->transform()), rb, world_.BodyPose(rb->id_)});
   // Parents first: a child placed before its parent would move with it.
   std::sort(moved_.begin(), moved_.end(), [](const Moved& a, const Moved& b) { return a.depth < b.depth; });

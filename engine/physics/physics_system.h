@@ -49,6 +49,7 @@ class PhysicsSystem final : public EngineSystem {
   void Remove(CharacterJoint& j);
   // The collider's material is read at each step from now on, while it has one.
   void WatchMaterial(Collider& c);
+  void KinematicChanged(Rigidbody& rb);
 
   // Both must be in the world; the ignore ends when either leaves it.
   void Ignore(Collider& a, Collider& b, bool ignore);
@@ -70,6 +71,7 @@ class PhysicsSystem final : public EngineSystem {
   physics::PhysicsWorld world_;
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
+  std::vector<Rigidbody*> dynamicBodies_;  // the ones whose placement the world writes back
   std::vector<CharacterJoint*> joints_;
   std::vector<Collider*> scratch_;
   // What moved since the last step: only these are read (see TransformWatcher).
