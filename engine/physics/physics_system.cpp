@@ -80,9 +80,15 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
 }
 
 PhysicsSystem::~PhysicsSystem() {
-  // Components outliving the system must not call into it.
-  for (Collider* c : colliders_) c->system_ = nullptr;
-  for (Rigidbody* rb : bodies_) rb->system_ = nullptr;
+  // Components outliving the system must not call into it, nor their transforms note moves for it.
+  for (Collider* c : colliders_) {
+    c->system_ = nullptr;
+    c->Unwatch();
+  }
+  for (Rigidbody* rb : bodies_) {
+    rb->system_ = nullptr;
+    rb->Unwatch();
+  }
   for (CharacterJoint* j : joints_) j->system_ = nullptr;
   engine_.RemoveSystem(this);
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,23 @@ TEST_F(PhysicsComponents, EveryKindOfMoveReachesTheWorldAndGoneObjectsAreNotRead
   Frames(1);
   for (float x : {4.0f, 10.0f, 12.0f, 16.0f}) EXPECT_EQ(hitAt(x), nullptr) << x;
   EXPECT_EQ(hitAt(6), &jarBox);
+}
+
+// A system that goes first leaves its components, and their transforms, with nothing to tell it.
+TEST(PhysicsSystemLifetime, ComponentsOutlivingTheSystemMoveAndGoSafely) {
+  Engine engine;
+  auto system = std::make_unique<PhysicsSystem>(engine);
+  GameObject& crate = World::Current().Create("crate");
+  crate.AddComponent<Rigidbody>().set_isKinematic(true);
+  GameObject& lid = World::Current().Create("lid");
+  lid.transform().SetParent(&crate.transform());
+  lid.AddComponent<BoxCollider>();
+  crate.transform().set_position({1, 0, 0});  // both moved since the last step
+  system.reset();
+  crate.transform().set_position({2, 0, 0});
+  Destroy(crate);
+  engine.Frame(kStep);
+  EXPECT_EQ(PhysicsSystem::Current(), nullptr);
 }
 
 TEST_F(PhysicsComponents, ABodyAddedOrRemovedAtRunTimeTakesOrLeavesItsColliders) {
