@@ -27,6 +27,7 @@ PhysicMaterial& Collider::material() {
     sharedMaterial = sharedMaterial ? sharedMaterial->Instance() : std::make_shared<PhysicMaterial>();
     ownsMaterial_ = true;
   }
+  if (InWorld()) system_->WatchMaterial(*this);
   return *sharedMaterial;
 }
 

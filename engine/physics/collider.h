@@ -4,7 +4,9 @@
 // moved by its object's placement); otherwise it is part of the nearest such
 // body. Sizes are in the object's own units and scale with the object. Shape
 // changes through the setters reach the physics world at once; layer and
-// material changes by the next physics step.
+// material changes by the next physics step. A material set on sharedMaterial
+// of a collider in the world that had none is read when it next joins the
+// world; material() works at any time.
 
 #include "engine/physics/physic_material.h"
 #include "engine/physics/physics_types.h"
@@ -20,7 +22,7 @@ namespace zs {
 class PhysicsSystem;
 class Rigidbody;
 
-class Collider : public Component {
+class Collider : public Component, private TransformWatcher {
   ZS_COMPONENT(Collider)
 
   ~Collider() override;
@@ -69,7 +71,7 @@ class Collider : public Component {
   Vector3 syncedScale_{1.0f};
   physics::Pose syncedPose_;
   physics::Material syncedMaterial_;
-  bool hadMaterial_ = false;  // at the last step
+  bool materialWatched_ = false;  // on the system's list of colliders with a material
 };
 
 // Box, sphere and capsule colliders: a primitive around a centre.

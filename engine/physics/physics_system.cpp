@@ -56,6 +56,11 @@ Rigidbody* NearestBody(const Collider& c, const Rigidbody* except = nullptr) {
   return nullptr;
 }
 
+template <class List, class T>
+void EraseFrom(List& list, T* item) {
+  list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
 int Depth(const Transform& t) {
   int depth = 0;
   for (const Transform* p = t.parent(); p; p = p->parent()) ++depth;
@@ -75,9 +80,15 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
 }
 
 PhysicsSystem::~PhysicsSystem() {
-  // Components outliving the system must not call into it.
-  for (Collider* c : colliders_) c->system_ = nullptr;
-  for (Rigidbody* rb : bodies_) rb->system_ = nullptr;
+  // Components outliving the system must not call into it, nor their transforms note moves for it.
+  for (Collider* c : colliders_) {
+    c->system_ = nullptr;
+    c->Unwatch();
+  }
+  for (Rigidbody* rb : bodies_) {
+    rb->system_ = nullptr;
+    rb->Unwatch();
+  }
   for (CharacterJoint* j : joints_) j->system_ = nullptr;
   engine_.RemoveSystem(this);
 }
@@ -117,15 +128,21 @@ void PhysicsSystem::Add(Collider& c) {
   def.userId = UserIdOf(c);
   c.id_ = world_.CreateCollider(def);
   c.system_ = this;
-  c.body_ = body;
   c.transform_ = &t;
   c.syncedVersion_ = t.version();
   c.syncedLayer_ = def.layer;
   c.syncedScale_ = scale;
   c.syncedPose_ = def.pose;
   c.syncedMaterial_ = def.material;
-  c.hadMaterial_ = c.sharedMaterial != nullptr;
+  SetBody(c, body);
   colliders_.push_back(&c);
+  if (c.sharedMaterial) WatchMaterial(c);
+}
+
+void PhysicsSystem::WatchMaterial(Collider& c) {
+  if (c.materialWatched_) return;
+  c.materialWatched_ = true;
+  withMaterial_.push_back(&c);
 }
 
 void PhysicsSystem::Remove(Collider& c) {
@@ -133,8 +150,14 @@ void PhysicsSystem::Remove(Collider& c) {
   world_.DestroyCollider(c.id_);
   c.system_ = nullptr;
   c.id_ = {};
+  if (c.body_) EraseFrom(c.body_->ownColliders_, &c);
   c.body_ = nullptr;
+  c.Unwatch();
   std::erase(colliders_, &c);
+  if (c.materialWatched_) {
+    c.materialWatched_ = false;
+    std::erase(withMaterial_, &c);
+  }
 }
 
 void PhysicsSystem::Attach(Collider& c) {
@@ -143,7 +166,38 @@ void PhysicsSystem::Attach(Collider& c) {
   physics::BodyId bodyId = body ? Add(*body) : physics::BodyId{};
   c.syncedPose_ = body ? RelativePose(*body, c.transform()) : PoseOf(c.transform());
   world_.AttachCollider(c.id_, bodyId, c.syncedPose_);
+  SetBody(c, body);
+}
+
+// Every change of body resyncs the collider's scale: a move noticed before it
+// may have been dropped with the watch.
+void PhysicsSystem::SetBody(Collider& c, Rigidbody* body) {
+  if (c.body_) EraseFrom(c.body_->ownColliders_, &c);
   c.body_ = body;
+  Transform& t = *c.transform_;
+  const Vector3 scale = ScaleOf(t);
+  if (body && body->transform_ == &t) {
+    c.Unwatch();
+    SyncOwnScale(*body, scale);
+    body->ownColliders_.push_back(&c);
+  } else {
+    c.Watch(t, movedColliders_);
+    c.syncedVersion_ = t.version();
+  }
+  if (scale != c.syncedScale_) {
+    c.syncedScale_ = scale;
+    c.ShapeChanged();
+  }
+}
+
+void PhysicsSystem::SyncOwnScale(Rigidbody& rb, Vector3 scale) {
+  if (scale == rb.ownScale_) return;
+  rb.ownScale_ = scale;
+  for (Collider* c : rb.ownColliders_)
+    if (scale != c->syncedScale_) {
+      c->syncedScale_ = scale;
+      c->ShapeChanged();
+    }
 }
 
 physics::BodyId PhysicsSystem::Add(Rigidbody& rb) {
@@ -154,7 +208,9 @@ physics::BodyId PhysicsSystem::Add(Rigidbody& rb) {
   rb.system_ = this;
   rb.transform_ = &rb.transform();
   rb.syncedVersion_ = rb.transform_->version();
+  rb.Watch(*rb.transform_, movedBodies_);
   bodies_.push_back(&rb);
+  if (!rb.isKinematic_) dynamicBodies_.push_back(&rb);
   // Colliders already in the world below it (a body added at run time) become its parts.
   scratch_.clear();
   rb.gameObject().GetComponentsInChildren<Collider>(scratch_);
@@ -168,13 +224,20 @@ void PhysicsSystem::Remove(Rigidbody& rb) {
   world_.DestroyBody(rb.id_);  // its colliders stay, static, and its joints go
   rb.system_ = nullptr;
   rb.id_ = {};
+  rb.Unwatch();
   std::erase(bodies_, &rb);
+  std::erase(dynamicBodies_, &rb);
   for (Collider* c : colliders_) {
     if (c->body_ != &rb) continue;
-    c->body_ = nullptr;
+    SetBody(*c, nullptr);
     c->syncedPose_ = PoseOf(c->transform());
     if (c->gameObject().activeInHierarchy()) Attach(*c);  // to a body further up
   }
+}
+
+void PhysicsSystem::KinematicChanged(Rigidbody& rb) {
+  std::erase(dynamicBodies_, &rb);
+  if (!rb.isKinematic_) dynamicBodies_.push_back(&rb);
 }
 
 void PhysicsSystem::Add(CharacterJoint& j) {
@@ -224,60 +287,63 @@ void PhysicsSystem::OnFixedStep(float stepSeconds) {
 }
 
 void PhysicsSystem::SyncTransforms() {
-  for (Rigidbody* rb : bodies_) {
-    Transform& t = *rb->transform_;
-    if (t.version() == rb->syncedVersion_) continue;
-    if (rb->isKinematic_)
-      world_.MoveKinematic(rb->id_, PoseOf(t));
+  TransformWatcher::Take(movedBodies_, [&](TransformWatcher& watcher) {
+    Rigidbody& rb = static_cast<Rigidbody&>(watcher);
+    Transform& t = *rb.transform_;
+    if (t.version() == rb.syncedVersion_) return;  // the step itself wrote it back
+    if (rb.isKinematic_)
+      world_.MoveKinematic(rb.id_, PoseOf(t));
     else
-      world_.SetBodyPose(rb->id_, PoseOf(t));
-    rb->syncedVersion_ = t.version();
-  }
+      world_.SetBodyPose(rb.id_, PoseOf(t));
+    rb.syncedVersion_ = t.version();
+    if (!rb.ownColliders_.empty()) SyncOwnScale(rb, ScaleOf(t));
+  });
   // Layers are looked at only in a step after one changed somewhere.
-  const bool layersChanged = GameObject::LayerChanges() != syncedLayerChanges_;
-  syncedLayerChanges_ = GameObject::LayerChanges();
-  for (Collider* c : colliders_) {
-    if (layersChanged) {
+  if (GameObject::LayerChanges() != syncedLayerChanges_) {
+    syncedLayerChanges_ = GameObject::LayerChanges();
+    for (Collider* c : colliders_) {
       int layer = c->gameObject().layer();
       if (layer != c->syncedLayer_) {
         world_.SetLayer(c->id_, layer);
         c->syncedLayer_ = layer;
       }
     }
-    // Most colliders have no material of their own and stay so: nothing to read.
-    if (c->sharedMaterial || c->hadMaterial_) {
-      physics::Material material = MaterialOf(c->sharedMaterial.get());
-      c->hadMaterial_ = c->sharedMaterial != nullptr;
-      if (!(material == c->syncedMaterial_)) {
-        world_.SetMaterial(c->id_, material);
-        c->syncedMaterial_ = material;
-      }
-    }
-    Transform& t = *c->transform_;
-    if (t.version() == c->syncedVersion_) continue;
-    c->syncedVersion_ = t.version();
-    // A collider on its body's own object moves with the body and stays part
-    // of it while both are in the world: only its scale can have changed.
-    const bool onItsBody = c->body_ && c->body_->transform_ == &t;
-    if (!onItsBody && NearestBody(*c) != c->body_) Attach(*c);  // moved under another body, or out from under one
-    Vector3 scale = ScaleOf(t);
-    if (scale != c->syncedScale_) {
-      c->syncedScale_ = scale;
-      c->ShapeChanged();
-    }
-    if (onItsBody) continue;
-    physics::Pose pose = c->body_ ? RelativePose(*c->body_, t) : PoseOf(t);
-    if (!SamePose(pose, c->syncedPose_)) {
-      world_.SetColliderPose(c->id_, pose);
-      c->syncedPose_ = pose;
-    }
   }
+  // A collider whose material went leaves the list once the world has the default.
+  std::erase_if(withMaterial_, [&](Collider* c) {
+    physics::Material material = MaterialOf(c->sharedMaterial.get());
+    if (!(material == c->syncedMaterial_)) {
+      world_.SetMaterial(c->id_, material);
+      c->syncedMaterial_ = material;
+    }
+    c->materialWatched_ = c->sharedMaterial != nullptr;
+    return !c->materialWatched_;
+  });
+  TransformWatcher::Take(movedColliders_, [&](TransformWatcher& watcher) {
+    // Watched colliders are those not on their body's own object.
+    Collider& c = static_cast<Collider&>(watcher);
+    Transform& t = *c.transform_;
+    if (t.version() == c.syncedVersion_) return;
+    c.syncedVersion_ = t.version();
+    if (NearestBody(c) != c.body_) Attach(c);  // moved under another body, or out from under one
+    if (c.body_ && c.body_->transform_ == &t) return;  // moved onto its body's own object: synced
+    Vector3 scale = ScaleOf(t);
+    if (scale != c.syncedScale_) {
+      c.syncedScale_ = scale;
+      c.ShapeChanged();
+    }
+    physics::Pose pose = c.body_ ? RelativePose(*c.body_, t) : PoseOf(t);
+    if (!SamePose(pose, c.syncedPose_)) {
+      world_.SetColliderPose(c.id_, pose);
+      c.syncedPose_ = pose;
+    }
+  });
 }
 
 void PhysicsSystem::WriteBack() {
   moved_.clear();
-  for (Rigidbody* rb : bodies_)
-    if (!rb->isKinematic_ && !world_.IsSleeping(rb->id_))
+  for (Rigidbody* rb : dynamicBodies_)
+    if (!world_.IsSleeping(rb->id_))
       moved_.push_back({Depth(rb->transform()), rb, world_.BodyPose(rb->id_)});
   // Parents first: a child placed before its parent would move with it.
   std::sort(moved_.begin(), moved_.end(), [](const Moved& a, const Moved& b) { return a.depth < b.depth; });

@@ -47,6 +47,9 @@ class PhysicsSystem final : public EngineSystem {
   void Remove(Rigidbody& rb);
   void Add(CharacterJoint& j);
   void Remove(CharacterJoint& j);
+  // The collider's material is read at each step from now on, while it has one.
+  void WatchMaterial(Collider& c);
+  void KinematicChanged(Rigidbody& rb);
 
   // Both must be in the world; the ignore ends when either leaves it.
   void Ignore(Collider& a, Collider& b, bool ignore);
@@ -60,14 +63,21 @@ class PhysicsSystem final : public EngineSystem {
   void WriteBack();
   void Dispatch();
   void Attach(Collider& c);  // to its rigid body, or static
+  void SetBody(Collider& c, Rigidbody* body);
+  void SyncOwnScale(Rigidbody& rb, Vector3 scale);
   void MakeJoint(CharacterJoint& j);
 
   Engine& engine_;
   physics::PhysicsWorld world_;
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
+  std::vector<Rigidbody*> dynamicBodies_;  // the ones whose placement the world writes back
   std::vector<CharacterJoint*> joints_;
   std::vector<Collider*> scratch_;
+  // What moved since the last step: only these are read (see TransformWatcher).
+  TransformWatcher::List movedBodies_;
+  TransformWatcher::List movedColliders_;
+  std::vector<Collider*> withMaterial_;  // read at each step; most colliders have none
   std::uint32_t syncedLayerChanges_ = 0;  // GameObject::LayerChanges at the last step
   struct Moved {
     int depth;

@@ -63,7 +63,10 @@ void Rigidbody::set_useGravity(bool value) {
 
 void Rigidbody::set_isKinematic(bool value) {
   isKinematic_ = value;
-  if (auto* w = World()) w->SetKinematic(id_, value);
+  if (auto* w = World()) {
+    w->SetKinematic(id_, value);
+    system_->KinematicChanged(*this);
+  }
 }
 
 void Rigidbody::set_freezeRotation(bool value) {

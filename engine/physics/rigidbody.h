@@ -8,8 +8,11 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflect.h"
 
+#include <boost/container/small_vector.hpp>
+
 namespace zs {
 
+class Collider;
 class PhysicsSystem;
 namespace physics {
 class PhysicsWorld;
@@ -23,7 +26,7 @@ enum class ForceMode {
 };
 BOOST_DESCRIBE_ENUM(ForceMode, Force, Acceleration, Impulse, VelocityChange)
 
-class Rigidbody final : public Component {
+class Rigidbody final : public Component, private TransformWatcher {
   ZS_COMPONENT(Rigidbody)
 
   ~Rigidbody() override;
@@ -94,6 +97,10 @@ class Rigidbody final : public Component {
   physics::BodyId id_;
   Transform* transform_ = nullptr;  // its object's, kept to spare the step a lookup
   std::uint32_t syncedVersion_ = 0;  // the transform version the world has
+  // Colliders on its own object: they move with it, so the body's step looks
+  // after their scale (the one they were last given) instead of watching them.
+  boost::container::small_vector<Collider*, 2> ownColliders_;
+  Vector3 ownScale_{1.0f};
 };
 
 }  // namespace zs

@@ -6,17 +6,49 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace zs {
 
 ZS_REGISTER_COMPONENT(Transform)
+
+// ---- Watchers ----
+
+void TransformWatcher::Watch(Transform& t, List& list) {
+  Unwatch();
+  watched_ = &t;
+  list_ = &list;
+  next_ = t.watchers_;
+  t.watchers_ = this;
+}
+
+void TransformWatcher::Unwatch() {
+  if (listed_) {
+    // Rare (a watcher leaving in the step it moved): the list keeps its place, empty.
+    std::replace(list_->begin(), list_->end(), this, static_cast<TransformWatcher*>(nullptr));
+    listed_ = false;
+  }
+  if (watched_) {
+    TransformWatcher** at = &watched_->watchers_;
+    while (*at != this) at = &(*at)->next_;
+    *at = next_;
+  }
+  watched_ = nullptr;
+  next_ = nullptr;
+  list_ = nullptr;
+}
+
+Transform::~Transform() {
+  while (watchers_) watchers_->Unwatch();
+}
 
 void Transform::Invalidate() {
   // Every change counts, read or not: a reader that wrote the placement itself
   // must still see a later move by someone else.
   dirty_ = true;
   ++version_;
-  for (Transform* child : children_) child->Invalidate();
+  for (TransformWatcher* w = watchers_; w; w = w->next_) w->Notice();
+  for (Transform* child = firstChild_; child; child = child->nextSibling_) child->Invalidate();
 }
 
 void Transform::UpdateWorld() const {
@@ -139,12 +171,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Vector3 worldScale = lossyScale();
   World& world = World::Current();
   if (parent_)
-    std::erase(parent_->children_, this);
+    parent_->UnlinkChild(*this);
   else
     world.RemoveRoot(go);
   parent_ = parent;
   if (parent_)
-    parent_->children_.push_back(this);
+    parent_->LinkChild(*this, nullptr);
   else
     world.AddRoot(go);
   if (worldPositionStays) {
@@ -171,13 +203,41 @@ Transform& Transform::root() {
   return *t;
 }
 
-void Transform::MakeRoomForChildren(int more) {
-  if (more > 0 && children_.size() == children_.capacity())
-    children_.reserve(children_.size() + static_cast<std::size_t>(more));
+void Transform::LinkChild(Transform& child, Transform* before) {
+  child.nextSibling_ = before;
+  child.previousSibling_ = before ? before->previousSibling_ : lastChild_;
+  (child.previousSibling_ ? child.previousSibling_->nextSibling_ : firstChild_) = &child;
+  (before ? before->previousSibling_ : lastChild_) = &child;
+  ++childCount_;
+  cursor_ = nullptr;
+}
+
+void Transform::UnlinkChild(Transform& child) {
+  (child.previousSibling_ ? child.previousSibling_->nextSibling_ : firstChild_) = child.nextSibling_;
+  (child.nextSibling_ ? child.nextSibling_->previousSibling_ : lastChild_) = child.previousSibling_;
+  child.previousSibling_ = child.nextSibling_ = nullptr;
+  --childCount_;
+  cursor_ = nullptr;
 }
 
 Transform* Transform::GetChild(int index) const {
-  return index >= 0 && index < childCount() ? children_[static_cast<std::size_t>(index)] : nullptr;
+  if (index < 0 || index >= childCount_) return nullptr;
+  // From whichever is nearest: the first child, the last, or the one found last.
+  const Transform* at = firstChild_;
+  int i = 0;
+  if (childCount_ - 1 - index < index) {
+    at = lastChild_;
+    i = childCount_ - 1;
+  }
+  if (cursor_ && std::abs(cursorIndex_ - index) < std::abs(i - index)) {
+    at = cursor_;
+    i = cursorIndex_;
+  }
+  for (; i < index; ++i) at = at->nextSibling_;
+  for (; i > index; --i) at = at->previousSibling_;
+  cursor_ = at;
+  cursorIndex_ = index;
+  return const_cast<Transform*>(at);
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -186,7 +246,7 @@ Transform* Transform::Find(std::string_view path) const {
     auto slash = path.find('/');
     std::string_view part = path.substr(0, slash);
     const Transform* next = nullptr;
-    for (Transform* child : at->children_)
+    for (Transform* child : at->children())
       if (child->gameObject().name == part) {
         next = child;
         break;
@@ -199,7 +259,7 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 void Transform::DetachChildren() {
-  while (!children_.empty()) children_.back()->SetParent(nullptr, true);
+  while (lastChild_) lastChild_->SetParent(nullptr, true);
 }
 
 int Transform::GetSiblingIndex() const {
@@ -208,20 +268,21 @@ int Transform::GetSiblingIndex() const {
     auto it = std::find(roots.begin(), roots.end(), &gameObject());
     return it == roots.end() ? 0 : static_cast<int>(it - roots.begin());
   }
-  auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
-  return static_cast<int>(it - parent_->children_.begin());
+  int index = 0;
+  for (const Transform* t = previousSibling_; t; t = t->previousSibling_) ++index;
+  return index;
 }
 
 void Transform::SetSiblingIndex(int index) {
   if (!parent_) return;  // root order is scene order and stays
-  auto& c = parent_->children_;
-  std::erase(c, this);
-  index = std::clamp(index, 0, static_cast<int>(c.size()));
-  c.insert(c.begin() + index, this);
+  Transform& p = *parent_;
+  p.UnlinkChild(*this);
+  index = std::clamp(index, 0, p.childCount_);
+  p.LinkChild(*this, p.GetChild(index));
 }
 
 void Transform::SetAsLastSibling() {
-  if (parent_) SetSiblingIndex(static_cast<int>(parent_->children_.size()));
+  if (parent_) SetSiblingIndex(parent_->childCount_);
 }
 
 bool Transform::IsChildOf(const Transform& other) const {

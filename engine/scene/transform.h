@@ -14,8 +14,54 @@ namespace zs {
 
 enum class Space { World, Self };
 
+class Transform;
+
+// Something that keeps its own copy of a transform's world placement (a
+// physics body or collider). While it watches a transform, each change of
+// that transform's world placement (its own or a parent's) puts it once on
+// the list it watches for. Whoever reads the copies takes the list at its
+// next read and so looks only at what moved, not at every copy.
+class TransformWatcher {
+ public:
+  using List = std::vector<TransformWatcher*>;
+
+  TransformWatcher() = default;
+  // A copied component starts watching nothing.
+  TransformWatcher(const TransformWatcher&) {}
+  TransformWatcher& operator=(const TransformWatcher&) { return *this; }
+  ~TransformWatcher() { Unwatch(); }
+
+  void Watch(Transform& t, List& list);
+  void Unwatch();
+  // Calls f(watcher) on each watcher on the list, once each, and empties it.
+  template <class F>
+  static void Take(List& list, F&& f) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (TransformWatcher* w = list[i]) {
+        w->listed_ = false;
+        f(*w);
+      }
+    list.clear();
+  }
+
+ private:
+  friend class Transform;
+  void Notice() {
+    if (listed_) return;
+    listed_ = true;
+    list_->push_back(this);
+  }
+
+  Transform* watched_ = nullptr;
+  TransformWatcher* next_ = nullptr;  // the transform's next watcher
+  List* list_ = nullptr;
+  bool listed_ = false;
+};
+
 class Transform final : public Component {
   ZS_COMPONENT(Transform)
+
+  ~Transform() override;
 
   // ---- Local placement ----
   Vector3 localPosition() const { return localPosition_; }
@@ -65,15 +111,12 @@ class Transform final : public Component {
   void SetParent(Transform* parent, bool worldPositionStays = true);
   void set_parent(Transform* parent) { SetParent(parent, true); }
   Transform& root();
-  int childCount() const { return static_cast<int>(children_.size()); }
+  int childCount() const { return childCount_; }
+  // Loops over the index cost one step each: the last child asked for is remembered.
   Transform* GetChild(int index) const;
   // A child by name, or by a path "Child/Grandchild", active or not.
   Transform* Find(std::string_view path) const;
   void DetachChildren();
-  // When the child list is full, grows it at once to hold `more` beyond the
-  // present children, so an object that takes pooled copies (bullet marks)
-  // allocates once rather than at each new high. The room stays when children leave.
-  void MakeRoomForChildren(int more);
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -88,15 +131,43 @@ class Transform final : public Component {
 
  private:
   friend class World;
+  friend class TransformWatcher;
   void Invalidate();
   void UpdateWorld() const;
   void RotateBy(Quaternion q, Space relativeTo);
+  // The children are linked through their siblings, so moving an object to
+  // another parent (a pooled bullet mark) never allocates.
+  void LinkChild(Transform& child, Transform* before);  // at the end when before is null
+  void UnlinkChild(Transform& child);
+  struct ChildIterator {
+    Transform* at;
+    Transform* operator*() const { return at; }
+    ChildIterator& operator++() {
+      at = at->nextSibling_;
+      return *this;
+    }
+    bool operator!=(const ChildIterator& other) const { return at != other.at; }
+  };
+  struct ChildRange {
+    Transform* first;
+    ChildIterator begin() const { return {first}; }
+    ChildIterator end() const { return {nullptr}; }
+  };
+  // For walks that do not change this transform's children.
+  ChildRange children() const { return {firstChild_}; }
 
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  Transform* firstChild_ = nullptr;
+  Transform* lastChild_ = nullptr;
+  Transform* previousSibling_ = nullptr;
+  Transform* nextSibling_ = nullptr;
+  int childCount_ = 0;
+  mutable const Transform* cursor_ = nullptr;  // the child GetChild found last, and its index
+  mutable int cursorIndex_ = 0;
+  TransformWatcher* watchers_ = nullptr;
   std::uint32_t version_ = 0;
   mutable bool dirty_ = true;
   mutable Matrix4 world_{1.0f};

@@ -79,7 +79,7 @@ GameObject& World::CreateDormant(std::string name, Transform* parent, bool asTem
 GameObject* World::FindFirst(const std::function<bool(GameObject&)>& predicate, bool includeTemplates) const {
   auto visit = [&](auto& self, GameObject& go) -> GameObject* {
     if (predicate(go)) return &go;
-    for (Transform* child : go.transform_->children_)
+    for (Transform* child : go.transform_->children())
       if (GameObject* found = self(self, child->gameObject())) return found;
     return nullptr;
   };
@@ -98,7 +98,7 @@ void World::RecomputeActive(GameObject& go) {
   const Transform* parent = go.transform_->parent_;
   bool parentActive = parent ? parent->gameObject().activeInHierarchy_ : true;
   go.activeInHierarchy_ = !go.template_ && go.activeSelf_ && parentActive;
-  for (Transform* child : go.transform_->children_) RecomputeActive(child->gameObject());
+  for (Transform* child : go.transform_->children()) RecomputeActive(child->gameObject());
 }
 
 void World::OnActiveChanged(GameObject& go, bool was) {
@@ -120,7 +120,7 @@ void World::WakeTree(GameObject& root) {
   auto collect = [&](auto& self, GameObject& go) -> void {
     if (!go.activeInHierarchy_) return;
     for (const auto& c : go.components_) list.push_back(c.get());
-    for (Transform* child : go.transform_->children_) self(self, child->gameObject());
+    for (Transform* child : go.transform_->children()) self(self, child->gameObject());
   };
   collect(collect, root);
   auto earlier = [](Component* a, Component* b) { return a->type().executionOrder < b->type().executionOrder; };
@@ -151,8 +151,8 @@ void World::SleepTree(GameObject& root) {
       c.OnEngineDeactivated();
       for (WorldObserver* o : observers_) o->OnComponentDeactivated(c);
     }
-    for (std::size_t i = 0; i < go.transform_->children_.size(); ++i)
-      self(self, go.transform_->children_[i]->gameObject());
+    // By index: callbacks may change the children on the way.
+    for (int i = 0; i < go.transform_->childCount(); ++i) self(self, go.transform_->GetChild(i)->gameObject());
   };
   visit(visit, root);
 }
@@ -249,7 +249,10 @@ GameObject& World::Copy(const GameObject& original, Transform* parent) {
       table.Add(sc.get(), &dc);
       pairs.emplace_back(sc.get(), &dc);
     }
-    for (Transform* child : st.children_) self(self, child->gameObject(), &dt, false);
+    // A copy made below its original (or below one of its objects) is the last
+    // child of `parent`, and is not copied into itself.
+    const int n = st.childCount() - (&st == parent ? 1 : 0);
+    for (int i = 0; i < n; ++i) self(self, st.GetChild(i)->gameObject(), &dt, false);
     return dst;
   };
   GameObject& root = copyTree(copyTree, original, parent, true);
@@ -335,7 +338,7 @@ void World::RemoveNow(GameObject& root) {
   auto collect = [&](auto& self, GameObject& go) -> void {
     go.removing_ = true;
     tree.push_back(&go);
-    for (Transform* child : go.transform_->children_) self(self, child->gameObject());
+    for (Transform* child : go.transform_->children()) self(self, child->gameObject());
   };
   collect(collect, root);
   for (GameObject* go : tree)
@@ -352,7 +355,7 @@ void World::RemoveNow(GameObject& root) {
     }
   Transform& t = *root.transform_;
   if (t.parent_) {
-    std::erase(t.parent_->children_, &t);
+    t.parent_->UnlinkChild(t);
     t.parent_ = nullptr;
   } else {
     RemoveRoot(root);
@@ -369,7 +372,10 @@ void World::DeleteObject(GameObject& go) {
     objects_[index]->worldIndex_ = index;
   }
   objects_.pop_back();
-  doomed->transform_->children_.clear();
+  // Its children went before it (or go with it): nothing walks their links again.
+  Transform& t = *doomed->transform_;
+  t.firstChild_ = t.lastChild_ = nullptr;
+  t.childCount_ = 0;
   // Components go before the object, the transform last.
   auto& comps = doomed->components_;
   while (comps.size() > 1) comps.pop_back();
@@ -394,9 +400,11 @@ void World::Clear() {
   while (!objects_.empty()) {
     GameObject& go = *objects_.back();
     Transform& t = *go.transform_;
-    if (t.parent_) std::erase(t.parent_->children_, &t);
-    for (Transform* child : t.children_) child->parent_ = nullptr;
-    t.children_.clear();
+    if (t.parent_) t.parent_->UnlinkChild(t);
+    while (t.firstChild_) {
+      t.firstChild_->parent_ = nullptr;
+      t.UnlinkChild(*t.firstChild_);
+    }
     DeleteObject(go);
   }
   pendingRemovals_.clear();

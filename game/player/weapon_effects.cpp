@@ -140,13 +140,6 @@ void WeaponEffects::BulletMarks(const zs::RaycastHit& hit, bool meleeAttack) {
   zs::Transform& h = holder->transform();
   h.set_rotation(zs::Quat::FromToRotation(zs::Vec3::up, hit.normal));
   zs::Transform& target = struck.transform();
-  // It holds at most every copy of this surface's marks at once: room for them
-  // all the first time its list fills, so later marks allocate nothing.
-  int copies = 0;
-  for (int id : *marks)
-    if (id >= 0 && id < static_cast<int>(pool->objRegistry.size()))
-      copies += pool->objRegistry[static_cast<std::size_t>(id)].poolSize;
-  target.MakeRoomForChildren(copies);
   h.SetParent(&target, true);
   zs::Vector3 s = target.localScale();
   zs::Vector3 inverse{1.0f};

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,80 @@ TEST_F(PhysicsComponents, CollidersBelowABodyArePartsOfIt) {
   ASSERT_TRUE(Physics::Raycast({3, 1.5f, 0}, {0, 0, 1}, hit));
   EXPECT_EQ(hit.collider.get(), &headCollider);
   EXPECT_FALSE(hit.rigidbody);
+}
+
+// The step reads only the placements that changed since the last one: every
+// way of changing one must still reach the world, and none may leave the step
+// reading an object that has gone.
+TEST_F(PhysicsComponents, EveryKindOfMoveReachesTheWorldAndGoneObjectsAreNotRead) {
+  auto hitAt = [](float x) -> Collider* {
+    RaycastHit hit;
+    return Physics::Raycast({x, 0, 0}, {0, 0, 1}, hit, 20) ? hit.collider.get() : nullptr;
+  };
+  GameObject& shelf = Make("shelf", {0, 0, 5});  // no physics of its own
+  GameObject& jar = Make("jar", {0, 0, 5}, &shelf.transform());
+  BoxCollider& jarBox = jar.AddComponent<BoxCollider>();
+  Frames(1);
+  ASSERT_EQ(hitAt(0), &jarBox);
+
+  shelf.transform().set_position({4, 0, 5});  // a parent without physics moves
+  Frames(1);
+  EXPECT_EQ(hitAt(4), &jarBox);
+  EXPECT_EQ(hitAt(0), nullptr);
+
+  GameObject& cart = Make("cart", {-4, 0, 5});
+  jar.transform().SetParent(&cart.transform(), false);  // reparented, then the new parent moves
+  Frames(1);
+  EXPECT_EQ(hitAt(-4), &jarBox);
+  cart.transform().set_position({-8, 0, 5});
+  Frames(1);
+  EXPECT_EQ(hitAt(-8), &jarBox);
+
+  // Moved, then out of the world in the same step; moved while out; back in.
+  cart.transform().set_position({-2, 0, 5});
+  jar.SetActive(false);
+  Frames(1);
+  EXPECT_EQ(hitAt(-2), nullptr);
+  cart.transform().set_position({2, 0, 5});
+  jar.SetActive(true);
+  EXPECT_EQ(hitAt(2), &jarBox) << "joins where it is";
+  cart.transform().set_position({6, 0, 5});
+  Frames(1);
+  EXPECT_EQ(hitAt(6), &jarBox) << "and is followed again";
+
+  // A body, and a collider below a moved parent, gone before the next step
+  // (as at the end of a frame whose updates moved them).
+  GameObject& crate = Make("crate", {10, 0, 5});
+  crate.AddComponent<Rigidbody>().set_isKinematic(true);
+  crate.AddComponent<BoxCollider>();
+  Make("lid", {4, 0, 5}, &shelf.transform()).AddComponent<BoxCollider>();
+  Frames(1);
+  ASSERT_NE(hitAt(4), nullptr);
+  crate.transform().set_position({12, 0, 5});
+  shelf.transform().set_position({16, 0, 5});
+  Destroy(crate);
+  Destroy(shelf);
+  World::Current().ProcessRemovals(Time::timeAsDouble());
+  Frames(1);
+  for (float x : {4.0f, 10.0f, 12.0f, 16.0f}) EXPECT_EQ(hitAt(x), nullptr) << x;
+  EXPECT_EQ(hitAt(6), &jarBox);
+}
+
+// A system that goes first leaves its components, and their transforms, with nothing to tell it.
+TEST(PhysicsSystemLifetime, ComponentsOutlivingTheSystemMoveAndGoSafely) {
+  Engine engine;
+  auto system = std::make_unique<PhysicsSystem>(engine);
+  GameObject& crate = World::Current().Create("crate");
+  crate.AddComponent<Rigidbody>().set_isKinematic(true);
+  GameObject& lid = World::Current().Create("lid");
+  lid.transform().SetParent(&crate.transform());
+  lid.AddComponent<BoxCollider>();
+  crate.transform().set_position({1, 0, 0});  // both moved since the last step
+  system.reset();
+  crate.transform().set_position({2, 0, 0});
+  Destroy(crate);
+  engine.Frame(kStep);
+  EXPECT_EQ(PhysicsSystem::Current(), nullptr);
 }
 
 TEST_F(PhysicsComponents, ABodyAddedOrRemovedAtRunTimeTakesOrLeavesItsColliders) {
