@@ -76,6 +76,7 @@ void Autoplay::LetGo() {
 void Autoplay::OnFrameEnd(float) {
   if (!on_) return;
   double now = zs::Time::time();
+  landmarks_.Update(now);
   PressButtons(now);
   if (zs::SceneManager::ActiveSceneName() == "game_play" && level_handeling::is_time && FindRig(rig_)) {
     Play(now, zs::Time::deltaTime());
@@ -93,14 +94,12 @@ void Autoplay::PressButtons(double now) {
   double wait = kReadSeconds;
   const std::string& scene = zs::SceneManager::ActiveSceneName();
   if (scene == "game_play" && !level_handeling::is_time) {
-    zs::GameObject* director = zs::World::Current().FindFirst(
-        [](zs::GameObject& go) { return go.GetComponent<level_handeling>() != nullptr; });
-    auto* level = director ? director->GetComponent<level_handeling>() : nullptr;
+    level_handeling* level = landmarks_.director();
     if (level && Active(level->ok_btn.get())) button = level->ok_btn.get();
   } else if (scene == "level_end") {
     wait = kLevelEndSeconds;
-    zs::GameObject* won = zs::GameObject::Find("Canvas/LevelComplete/Next");
-    zs::GameObject* lost = zs::GameObject::Find("Canvas/LevelFailed/Retry");
+    zs::GameObject* won = landmarks_.next();
+    zs::GameObject* lost = landmarks_.retry();
     button = Active(won) ? won : Active(lost) ? lost : nullptr;
   }
   if (button != buttonSeen_) {
@@ -208,11 +207,11 @@ void Autoplay::Play(double now, float dt) {
     Drive(intent);
     return;
   }
-  if (scripts_.Refresh()) {
+  if (scripts_.Refresh(landmarks_.director())) {
     plan_.Reset();
     route_.Forget();
   }
-  FindFoes(rig_, foes_);
+  FindFoes(rig_, landmarks_.registry(), foes_);
   ViewAngles view = ViewOf(*rig_.look);
   zs::Vector3 aimAt{0};
   float radius = 0.2f;

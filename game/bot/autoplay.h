@@ -61,6 +61,7 @@ class Autoplay final : public zs::EngineSystem {
   bool holdingFire_ = false;
   bool holdingMove_ = false;
 
+  Landmarks landmarks_;
   Rig rig_;
   std::vector<Foe> foes_;
   MissionScripts scripts_;

@@ -20,14 +20,7 @@ constexpr float kLeaveMetres = 6.0f;
 float Flat(zs::Vector3 a, zs::Vector3 b) { return std::hypot(b.x - a.x, b.z - a.z); }
 
 // The active level object of either mode's list.
-zs::GameObject* ActiveLevel() {
-  zs::GameObject* director = zs::GameObject::Find("level_handeling");
-  auto* level = director ? director->GetComponent<level_handeling>() : nullptr;
-  if (!level) {
-    zs::World& world = zs::World::Current();
-    zs::GameObject* found = world.FindFirst([](zs::GameObject& go) { return go.GetComponent<level_handeling>(); });
-    level = found ? found->GetComponent<level_handeling>() : nullptr;
-  }
+zs::GameObject* ActiveLevel(const level_handeling* level) {
   if (!level) return nullptr;
   for (const auto* list : {&level->mode1_level, &level->mode2_level})
     for (const auto& entry : *list)
@@ -48,8 +41,8 @@ bool ZoneOpen(ZoneKind kind) {
   return kind == ZoneKind::Reach ? left == 0 : left <= 0;
 }
 
-bool MissionScripts::Refresh() {
-  zs::GameObject* active = ActiveLevel();
+bool MissionScripts::Refresh(const level_handeling* director) {
+  zs::GameObject* active = ActiveLevel(director);
   if (active == level.get()) return false;
   level = active;
   zones.clear();

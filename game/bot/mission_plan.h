@@ -15,6 +15,10 @@ namespace zs {
 class GameObject;
 }
 
+namespace n_level_handeling {
+class level_handeling;
+}
+
 namespace game::bot {
 
 struct Foe;
@@ -38,8 +42,8 @@ struct MissionScripts {
   std::vector<zs::Ref<zs::GameObject>> drums;  // placed explosive drums
   std::vector<zs::Ref<zs::GameObject>> spawners;
 
-  // Reads the scripts of the active level object; true when it changed.
-  bool Refresh();
+  // Reads the scripts of the director's active level object; true when it changed.
+  bool Refresh(const n_level_handeling::level_handeling* director);
   // A placed drum not yet gone off, nearest to `from`, or null.
   zs::GameObject* NextDrum(zs::Vector3 from) const;
 };

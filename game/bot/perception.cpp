@@ -5,7 +5,10 @@
 #include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/world.h"
 #include "game/common/layers.h"
+#include "game/level/level_handeling.h"
 #include "game/npc/ai.h"
 #include "game/npc/character_damage.h"
 #include "game/npc/npc_registry.h"
@@ -30,7 +33,34 @@ zs::Vector3 PartOr(const zs::Transform& root, const char* path, zs::Vector3 fall
   return fallback;
 }
 
+constexpr double kSearchSeconds = 0.25;
+
 }  // namespace
+
+void Landmarks::Update(double now) {
+  // Each scene has its own: the level its director and registry, the level end its buttons.
+  bool level = zs::SceneManager::ActiveSceneName() == "game_play";
+  bool missing = level ? !director_.get() || !registry_.get() : !next_.get() || !retry_.get();
+  if (!missing || (now >= searchedAt_ && now < searchedAt_ + kSearchSeconds)) return;
+  searchedAt_ = now;
+  if (level) {
+    if (!director_.get()) {
+      zs::GameObject* found = zs::World::Current().FindFirst(
+          [](zs::GameObject& go) { return go.GetComponent<n_level_handeling::level_handeling>() != nullptr; });
+      director_ = found ? found->GetComponent<n_level_handeling::level_handeling>() : nullptr;
+    }
+    if (!registry_.get()) {
+      zs::GameObject* manager = zs::GameObject::Find("NPC Manager");
+      registry_ = manager ? manager->GetComponent<NPCRegistry>() : nullptr;
+    }
+  } else if (zs::SceneManager::ActiveSceneName() == "level_end") {
+    if (!next_.get()) next_ = zs::GameObject::Find("Canvas/LevelComplete/Next");
+    if (!retry_.get()) retry_ = zs::GameObject::Find("Canvas/LevelFailed/Retry");
+  }
+}
+
+n_level_handeling::level_handeling* Landmarks::director() const { return director_.get(); }
+NPCRegistry* Landmarks::registry() const { return registry_.get(); }
 
 bool FindRig(Rig& rig) {
   rig = {};
@@ -49,10 +79,8 @@ bool FindRig(Rig& rig) {
   return rig.player && rig.walker && rig.look && rig.weapons;
 }
 
-void FindFoes(const Rig& rig, std::vector<Foe>& out) {
+void FindFoes(const Rig& rig, const NPCRegistry* registry, std::vector<Foe>& out) {
   out.clear();
-  zs::GameObject* manager = zs::GameObject::Find("NPC Manager");
-  auto* registry = manager ? manager->GetComponent<NPCRegistry>() : nullptr;
   if (!registry) return;
   zs::Vector3 eye = rig.eye->position();
   for (const zs::Ref<AI>& ref : registry->Npcs) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/scene/object.h"
 
 namespace zs {
 class GameObject;
@@ -14,13 +15,36 @@ class Transform;
 
 namespace game {
 class AI;
+class NPCRegistry;
 class FPSPlayer;
 class FPSRigidBodyWalker;
 class PlayerWeapons;
 class SmoothMouseLook;
 }  // namespace game
 
+namespace n_level_handeling {
+class level_handeling;
+}
+
 namespace game::bot {
+
+// The scene objects the bot finds by name or type, looked for again only
+// when they are gone (a new scene) and then at most a few times a second, so
+// that the bot costs nothing like a search of the scene each frame.
+class Landmarks {
+ public:
+  void Update(double now);
+  n_level_handeling::level_handeling* director() const;
+  NPCRegistry* registry() const;
+  zs::GameObject* next() const { return next_.get(); }    // the level end's "next" after a win
+  zs::GameObject* retry() const { return retry_.get(); }  // and its "retry" after a loss
+
+ private:
+  zs::Ref<n_level_handeling::level_handeling> director_;
+  zs::Ref<NPCRegistry> registry_;
+  zs::Ref<zs::GameObject> next_, retry_;
+  double searchedAt_ = -1e9;
+};
 
 struct Rig {
   FPSPlayer* player = nullptr;
@@ -44,7 +68,7 @@ struct Foe {
 };
 
 // The registered, living zombies, nearest first; `out` keeps its room.
-void FindFoes(const Rig& rig, std::vector<Foe>& out);
+void FindFoes(const Rig& rig, const NPCRegistry* registry, std::vector<Foe>& out);
 
 // Whether a shot from the eye toward `point` reaches `target` (any part of it)
 // before anything else.
