@@ -350,7 +350,8 @@ def combat_hud():
         ui("PainFade", stretch(), image([0.8, 0.05, 0.05, 0.4]), {"type": "PainFade"},
            active=False),
         ui("LevelFade", stretch(), image([0, 0, 0, 0]), {"type": "LevelLoadFade",
-                                                           "fields": {"fadeImage": f"{HUD}/LevelFade"}})]
+                                                           "fields": {"LevelLoadFadeobj": f"{HUD}/LevelFade",
+                                                                      "fadeImage": f"{HUD}/LevelFade"}})]
     canvas = [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
                                             "sortingOrder": -1}}, {"type": "RectTransform"}]
     return {"name": "CombatHUD", "layer": UI_LAYER, "components": canvas, "children": [

@@ -4,7 +4,9 @@
 
 #include "engine/scene/game_object.h"
 #include "game/bot/perception.h"
+#include "game/level/explosive_object.h"
 #include "game/level/level_handeling.h"
+#include "game/level/mission_triggers.h"
 #include "game/npc/npc_spawner.h"
 
 namespace game::bot {
@@ -50,6 +52,25 @@ bool MissionScripts::Refresh(const level_handeling* director) {
   drums.clear();
   spawners.clear();
   if (!active) return true;
+  auto zone = [&](ZoneKind kind, zs::Component& c) {
+    zones.push_back({kind, &c.gameObject(), c.transform().position()});
+  };
+  std::vector<n_level_handeling::hostage_save*> rescues;
+  Collect(*active, rescues);
+  for (auto* c : rescues) zone(ZoneKind::Rescue, *c);
+  std::vector<n_level_handeling::player_enter*> reaches;
+  Collect(*active, reaches);
+  for (auto* c : reaches) zone(ZoneKind::Reach, *c);
+  std::vector<n_level_handeling::diffuse_bomb*> bombs;
+  Collect(*active, bombs);
+  for (auto* c : bombs) zone(ZoneKind::Defuse, *c);
+  std::vector<n_level_handeling::soldier_enter*> spots;
+  Collect(*active, spots);
+  for (auto* c : spots) guarded.push_back(c->transform().position());
+  std::vector<n_level_handeling::ExplosiveObject*> placed;
+  Collect(*active, placed);
+  for (auto* c : placed)
+    if (c->objectPoolIndex == 0) drums.push_back(&c->gameObject());
   std::vector<NPCSpawner*> found;
   Collect(*active, found);
   for (auto* c : found) spawners.push_back(&c->gameObject());
@@ -59,8 +80,13 @@ bool MissionScripts::Refresh(const level_handeling* director) {
 zs::GameObject* MissionScripts::NextDrum(zs::Vector3 from) const {
   zs::GameObject* best = nullptr;
   float bestDistance = 0;
-  (void)from;
-  (void)bestDistance;
+  for (const auto& ref : drums) {
+    zs::GameObject* go = ref.get();
+    auto* drum = go ? go->GetComponent<n_level_handeling::ExplosiveObject>() : nullptr;
+    if (!drum || drum->detonated || !go->activeInHierarchy()) continue;
+    float d = zs::Vec::Distance(from, go->transform().position());
+    if (!best || d < bestDistance) best = go, bestDistance = d;
+  }
   return best;
 }
 

@@ -1,5 +1,6 @@
 #include "game/common/scene_objects.h"
 
+#include "engine/scene/scene_manager.h"
 #include "engine/ui/graphic.h"
 
 namespace game {
@@ -20,5 +21,7 @@ zs::GameObject* EntryOfLevel(const std::vector<zs::Ref<zs::GameObject>>& list, i
   if (number < 1 || number > static_cast<int>(list.size())) return nullptr;
   return list[static_cast<std::size_t>(number - 1)].get();
 }
+
+void LoadLevelEnd() { zs::SceneManager::LoadScene(kLevelEndScene); }
 
 }  // namespace game

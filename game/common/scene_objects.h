@@ -19,4 +19,8 @@ void SetActive(const zs::Ref<zs::GameObject>& object, bool active);
 // number is outside the list or its entry is empty.
 zs::GameObject* EntryOfLevel(const std::vector<zs::Ref<zs::GameObject>>& list, int number);
 
+inline constexpr std::string_view kLevelEndScene = "level_end";
+// Asks for the level-end scene; it shows a win exactly when the level's win flag is set by then.
+void LoadLevelEnd();
+
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "game/common/scene_objects.h"
 #include "game/common/store_keys.h"
 #include "game/level/missions.h"
+#include "game/level/zombie_count.h"
 
 #include <array>
 
@@ -62,6 +63,8 @@ void level_handeling::Start() {
       str = MissionText(*mission);
     }
     zs::Log::Infof("AAAA {}", i_level);
+  } else if (i_mode == 2) {
+    SetModeTwoMission();
   }
   if (!game::SetTextOf("t_soldierText", std::to_string(i_totSoldier)))
     zs::Log::Error("level_handeling: the scene has no text 't_soldierText' for the remaining zombies");
@@ -123,6 +126,24 @@ void level_handeling::PlacePlayer() {
     player->transform().SetPositionAndRotation(point->transform().position(), point->transform().rotation());
 }
 
+// A mode-2 level is decided by its mission scripts, which test the counter
+// against 0: it starts at the level's own zombies, whatever the previous level
+// left, and the gun gets the spare rounds of the mission row of its number.
+// The mission text stays as it is.
+void level_handeling::SetModeTwoMission() {
+  zs::GameObject* level = game::EntryOfLevel(mode2_level, i_level);
+  if (!level) return;
+  std::array<zs::GameObject*, 1 + kMaxWaves> parts{level};
+  if (const WaveSchedule* waves = WavesOf(i_level))
+    for (int w = 0; w < waves->count; ++w) parts[static_cast<std::size_t>(w + 1)] = WaveObject(*waves, w);
+  i_totSoldier = KillableZombies(parts);
+  if (const Mission* mission = MissionOf(i_level)) i_bullet = mission->bullets;
+}
+
+zs::GameObject* level_handeling::WaveObject(const WaveSchedule& waves, int wave) const {
+  return (this->*kWaveFields[static_cast<std::size_t>(waves.group - 1)][static_cast<std::size_t>(wave)]).get();
+}
+
 void level_handeling::ReleaseNextWave() {
   const WaveSchedule* waves = WavesOf(i_level);
   if (!waves) return;
@@ -132,8 +153,7 @@ void level_handeling::ReleaseNextWave() {
     if (done) continue;
     if (i_totSoldier <= waves->thresholds[static_cast<std::size_t>(w)]) {
       done = true;
-      game::SetActive(this->*kWaveFields[static_cast<std::size_t>(waves->group - 1)][static_cast<std::size_t>(w)],
-                      true);
+      if (zs::GameObject* wave = WaveObject(*waves, w)) wave->SetActive(true);
     }
     return;  // at most one wave a frame, in order
   }

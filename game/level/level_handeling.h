@@ -16,6 +16,8 @@
 
 namespace n_level_handeling {
 
+struct WaveSchedule;
+
 using ObjectRef = zs::Ref<zs::GameObject>;
 using ObjectList = std::vector<ObjectRef>;
 
@@ -81,6 +83,8 @@ class level_handeling : public zs::Behaviour {
   const ObjectList* Levels() const;
   void PlacePlayer();
   void ReleaseNextWave();
+  void SetModeTwoMission();
+  zs::GameObject* WaveObject(const WaveSchedule& waves, int wave) const;
 
   int i_level = 0;
   int i_mode = 0;

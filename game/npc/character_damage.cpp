@@ -12,6 +12,7 @@
 #include "game/common/play_audio_at_pos.h"
 #include "game/common/scene_objects.h"
 #include "game/level/level_handeling.h"
+#include "game/level/waypoint_walkers.h"
 #include "game/npc/ai.h"
 #include "game/npc/level_furniture.h"
 #include "game/npc/npc_attack.h"
@@ -36,7 +37,7 @@ namespace {
 // (a replacement death) and a removed object's timed calls are cancelled.
 class LevelEndTimer : public zs::Behaviour {
   ZS_COMPONENT(LevelEndTimer)
-  void LoadNextScene() { zs::SceneManager::LoadScene("level_end"); }
+  void LoadNextScene() { LoadLevelEnd(); }
   BOOST_DESCRIBE_CLASS(LevelEndTimer, (), (LoadNextScene), (), ())
 };
 
@@ -87,6 +88,7 @@ void CharacterDamage::ApplyDamage(float damage, zs::Vector3 attackDir, zs::Vecto
   if (brain) brain->attackedTime = zs::Time::time();
   if (hitPoints > 0) return;
 
+  if (auto* walker = GetComponent<n_level_handeling::soldier_running>()) walker->speed = 0;
   CountDeath();
   onDie.Invoke();
   if (brain && brain->vocalFx) brain->vocalFx->Stop();
@@ -129,7 +131,7 @@ void CharacterDamage::CountDeath() {
   }
 }
 
-void CharacterDamage::LoadNextScene() { zs::SceneManager::LoadScene("level_end"); }
+void CharacterDamage::LoadNextScene() { LoadLevelEnd(); }
 
 void CharacterDamage::Unregister() {
   AI* brain = AIComponent.get();

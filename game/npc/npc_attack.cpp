@@ -3,6 +3,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "game/common/layers.h"
+#include "game/level/explosive_object.h"
 #include "game/npc/ai.h"
 #include "game/npc/character_damage.h"
 #include "game/npc/level_furniture.h"
@@ -135,6 +136,8 @@ void NPCAttack::Deliver(zs::GameObject& hit) {
     if (auto* apple = hit.GetComponent<AppleFall>()) apple->ApplyDamage(damageAmt);
     if (auto* breakable = hit.GetComponent<BreakableObject>())
       breakable->ApplyDamage(damageAmt);
+    else if (auto* drum = hit.GetComponent<n_level_handeling::ExplosiveObject>())
+      drum->ApplyDamage(damageAmt);
     else if (auto* mine = hit.GetComponent<MineExplosion>())
       mine->ApplyDamage(damageAmt);
   } else if (layers::IsPlayerLayer(layer)) {

@@ -86,7 +86,7 @@ void FPSPlayer::Start() {
   useReleaseTime = -8;
   for (auto [a, b] : layers::kIgnoredPairs) zs::Physics::IgnoreLayerCollision(a, b, true);
   if (LevelLoadFade* fade = LevelLoadFadeComponent.get())
-    fade->StartCoroutine(fade->FadeAndLoadLevel(zs::Color{0, 0, 0, 1}, 1.5f, true), "FadeAndLoadLevel");
+    fade->FadeAndLoadLevel(zs::Color{0, 0, 0, 1}, 1.5f, true);
 
   for (auto& help : helpTextObjs) SetActive(help, showHelpText);
   if (zs::Image* crosshair = crosshairImage.get()) {
@@ -379,7 +379,7 @@ void FPSPlayer::Die() {
   }
   if (LevelLoadFade* fade = LevelLoadFadeComponent.get()) {
     fade->StopAllCoroutines();
-    fade->StartCoroutine(fade->FadeAndLoadLevel(zs::Color{0, 0, 0, 1}, 1.2f, false), "FadeAndLoadLevel");
+    fade->FadeAndLoadLevel(zs::Color{0, 0, 0, 1}, 1.2f, false);
   }
 }
 
@@ -387,7 +387,7 @@ void FPSPlayer::RestartMap() {
   zs::Time::set_timeScale(1);
   if (LevelLoadFade* fade = LevelLoadFadeComponent.get()) {
     fade->StopAllCoroutines();
-    fade->StartCoroutine(fade->FadeAndLoadLevel(zs::Color{0, 0, 0, 1}, 1.2f, false), "FadeAndLoadLevel");
+    fade->FadeAndLoadLevel(zs::Color{0, 0, 0, 1}, 1.2f, false);
   }
   restarting = true;
   if (FPSRigidBodyWalker* walker = FPSWalkerComponent.get()) {

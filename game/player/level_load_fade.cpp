@@ -1,26 +1,49 @@
 #include "game/player/level_load_fade.h"
 
+#include "engine/core/math.h"
 #include "engine/core/time.h"
-#include "engine/scene/scene_manager.h"
+#include "game/common/scene_objects.h"
 
 namespace game {
 
 ZS_REGISTER_COMPONENT(LevelLoadFade)
 
-zs::Routine LevelLoadFade::FadeAndLoadLevel(zs::Color color, float fadeLength, bool fadeIn) {
-  if (zs::Image* image = fadeImage.get()) {
-    image->color = color;
-    image->color.a = fadeIn ? 1.0f : 0.0f;
-  }
-  for (float t = 0; t < fadeLength;) {
-    co_await zs::NextFrame{};
-    t += zs::Time::deltaTime();
-    if (zs::Image* image = fadeImage.get()) {
-      float u = zs::Mathf::Clamp01(t / fadeLength);
-      image->color.a = fadeIn ? 1 - u : u;
+void LevelLoadFade::FadeAndLoadLevel(zs::Color color, float fadeLength, bool fadeIn) {
+  zs::GameObject* holder = LevelLoadFadeobj.get();
+  if (holder) holder->set_layer(kFadeLayer);
+  if (zs::Image* image = fadeImage.get()) image->color = color;
+  if (holder) holder->SetActive(true);
+  if (fadeIn)
+    StartCoroutine(DoFadeIn(fadeLength), "DoFadeIn");
+  else
+    StartCoroutine(DoFadeOut(fadeLength), "DoFadeOut");
+}
+
+zs::Routine LevelLoadFade::DoFadeIn(float fadeLength) {
+  for (float time = 0; time < fadeLength;) {
+    if (zs::Time::timeSinceLevelLoad() > kHoldSeconds) {
+      time += zs::Time::deltaTime();
+      SetOpacity(1 - zs::Mathf::Clamp01(time / fadeLength));
     }
+    if (time < fadeLength) co_await zs::NextFrame{};
   }
-  if (!fadeIn) zs::SceneManager::LoadScene(levelToLoad);
+  SetActive(LevelLoadFadeobj, false);
+}
+
+zs::Routine LevelLoadFade::DoFadeOut(float fadeLength) {
+  SetOpacity(0);
+  for (float time = 0; time < fadeLength;) {
+    co_await zs::NextFrame{};
+    time += zs::Time::deltaTime();
+    SetOpacity(zs::Mathf::Clamp01(time / fadeLength));
+  }
+  LoadLevelEnd();
+  co_await zs::WaitForSeconds(kAfterLoadSeconds);
+  SetActive(LevelLoadFadeobj, false);
+}
+
+void LevelLoadFade::SetOpacity(float opacity) {
+  if (zs::Image* image = fadeImage.get()) image->color.a = opacity;
 }
 
 }  // namespace game

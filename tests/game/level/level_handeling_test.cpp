@@ -154,15 +154,15 @@ TEST_F(Director, ALevelWithoutWavesOnlyActivatesItsLevelObject) {
   for (const auto* w : {&d.mode1_l1_wave1, &d.mode1_l2_wave1, &d.mode1_l3_wave1}) EXPECT_FALSE(Active(*w));
 }
 
-TEST_F(Director, AModeTwoLevelRightAfterTheProgramStartsShowsTobrinAndZero) {
+TEST_F(Director, AModeTwoLevelRightAfterTheProgramStartsShowsTobrinAndItsOwnZombies) {
   level_handeling& d = Build(2, 2);
   EXPECT_EQ(player->transform().position(), zs::Vector3(80, 1, 10));
   EXPECT_FALSE(Active(d.dir_light[0]));
   Frames(1);
-  EXPECT_EQ(counter->text, "0");
+  EXPECT_EQ(counter->text, "0");  // the fixture's level holds no zombies
   Seconds(0.5);
   EXPECT_EQ(mission->text, "Tobrin");
-  EXPECT_EQ(level_handeling::i_bullet, 0);
+  EXPECT_EQ(level_handeling::i_bullet, 700000);  // the mission row of its number
   level_handeling::is_time = true;
   Frames(1);
   EXPECT_TRUE(Active(d.mode2_level[1]));
@@ -217,7 +217,7 @@ TEST_F(Director, StartUpResetsTheLevelFlagsAndKeepsWhatThePreviousLevelLeft) {
   level_handeling::i_totDrum = -2;
   level_handeling::i_totSoldier = -1;
   level_handeling::i_bullet = 700000;
-  Build(2, 1);
+  Build(1, 21);  // past the mission table: the counter and the rounds stay
   Frames(1);
   EXPECT_FALSE(level_handeling::is_complete);
   EXPECT_FALSE(level_handeling::is_time);
@@ -259,7 +259,7 @@ TEST_F(BulletCounter, ALevelThatSetNoMissionThisRunGetsTheFirstMissionsAllowance
     int leftByEarlierLevel;  // i_bullet when the level starts
     int ammo;
   };
-  const Case cases[] = {{2, 1, 0, 600000}, {2, 1, 700000, 700000}, {1, 0, 0, 600000}, {1, 4, 0, 12000000}};
+  const Case cases[] = {{2, 1, 0, 600000}, {2, 1, 700000, 600000} /* a mode-2 level takes its row's rounds */, {1, 0, 0, 600000}, {1, 4, 0, 12000000}};
   for (const Case& c : cases) {
     zs::Engine fresh;
     level_handeling::i_bullet = c.leftByEarlierLevel;
