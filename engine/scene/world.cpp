@@ -92,6 +92,19 @@ GameObject* World::FindFirst(const std::function<bool(GameObject&)>& predicate, 
   return nullptr;
 }
 
+GameObject* World::FindFirstActive(const std::function<bool(GameObject&)>& predicate) const {
+  auto visit = [&](auto& self, GameObject& go) -> GameObject* {
+    if (!go.activeInHierarchy_) return nullptr;
+    if (predicate(go)) return &go;
+    for (Transform* child : go.transform_->children_)
+      if (GameObject* found = self(self, child->gameObject())) return found;
+    return nullptr;
+  };
+  for (GameObject* root : roots_)
+    if (GameObject* found = visit(visit, *root)) return found;
+  return nullptr;
+}
+
 // ---- Activation ----
 
 void World::RecomputeActive(GameObject& go) {

@@ -49,6 +49,9 @@ class World {
   const std::vector<GameObject*>& roots() const { return roots_; }
   // Calls f for every live object, depth-first in scene order; stops when f returns true.
   GameObject* FindFirst(const std::function<bool(GameObject&)>& predicate, bool includeTemplates = false) const;
+  // The same over the objects active in the hierarchy only: inactive trees (a level's
+  // sleeping zombies) are not walked.
+  GameObject* FindFirstActive(const std::function<bool(GameObject&)>& predicate) const;
   std::size_t objectCount() const { return objects_.size(); }
 
   // ---- Lifecycle ----

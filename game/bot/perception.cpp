@@ -45,7 +45,7 @@ void Landmarks::Update(double now) {
   searchedAt_ = now;
   if (level) {
     if (!director_.get()) {
-      zs::GameObject* found = zs::World::Current().FindFirst(
+      zs::GameObject* found = zs::World::Current().FindFirstActive(
           [](zs::GameObject& go) { return go.GetComponent<n_level_handeling::level_handeling>() != nullptr; });
       director_ = found ? found->GetComponent<n_level_handeling::level_handeling>() : nullptr;
     }
