@@ -37,24 +37,26 @@ def wave_sizes(level):
 # kind: "watch" stands guard where it is put; "patrol" walks `route` back and forth (once, to its last
 # point, with `once`); "hunt" runs for the player from the start; "spawn" is a spawner that lets out
 # `count` hunters in all, `active` at a time, one every `delay` seconds.
-Group = collections.namedtuple("Group", "kind count side ahead route once active delay template",
-                               defaults=((), False, 3, 4.0, "zombie"))
+Group = collections.namedtuple("Group", "kind count side ahead route once active delay",
+                               defaults=((), False, 3, 4.0))
+# Every zombie is the ragdoll template (the plain one has no bones for the zombies' animations).
+TEMPLATE = "zombie"
 
 
-def watch(n, side, ahead, template="zombie"):
-    return Group("watch", n, side, ahead, template=template)
+def watch(n, side, ahead):
+    return Group("watch", n, side, ahead)
 
 
-def patrol(n, side, ahead, route, once=False, template="zombie"):
-    return Group("patrol", n, side, ahead, route=tuple(route), once=once, template=template)
+def patrol(n, side, ahead, route, once=False):
+    return Group("patrol", n, side, ahead, route=tuple(route), once=once)
 
 
-def hunt(n, side, ahead, template="zombie_plain"):
-    return Group("hunt", n, side, ahead, template=template)
+def hunt(n, side, ahead):
+    return Group("hunt", n, side, ahead)
 
 
 def spawner(n, side, ahead, active=3, delay=4.0):
-    return Group("spawn", n, side, ahead, active=active, delay=delay, template="zombie_plain")
+    return Group("spawn", n, side, ahead, active=active, delay=delay)
 
 
 def killable(groups):
@@ -75,19 +77,19 @@ MODE1 = [
     Level("the west end of the avenue, looking along it", (-112, 14, 90), [
         watch(2, 0, 20), watch(2, 0, 44), patrol(4, 0, 30, [(-2, 24), (0, 46)])]),
     Level("the south end of the fourth street", (60, -56, 0), [
-        watch(4, 0, 20), patrol(4, 0, 34, [(-3, 26), (-3, 48)]), hunt(3, 0, 70, "zombie")]),
+        watch(4, 0, 20), patrol(4, 0, 34, [(-3, 26), (-3, 48)]), hunt(3, 0, 70)]),
     Level("the south field, facing the middle yard", (0, -104, 0), [
-        watch(4, 0, 22, "zombie_plain"), spawner(4, 0, 44)]),
+        watch(4, 0, 22), spawner(4, 0, 44)]),
     Level("the north field, facing the west yard", (-40, 104, 180), [
-        watch(3, 0, 20, "zombie_plain"), patrol(5, 0, 30, [(-8, 24), (8, 36)], template="zombie_plain")]),
+        watch(3, 0, 20), patrol(5, 0, 30, [(-8, 24), (8, 36)])]),
     Level("the middle of the first street", (-60, -22, 0), [
         patrol(5, 0, 18, [(-2, 12), (2, 30)]), watch(4, 0, 40), spawner(4, 0, 58)]),
     Level("the east yard, behind the houses", (40, -52, 0), [
         watch(4, 0, 18), patrol(5, 0, 30, [(0, 24), (0, 60)]), hunt(5, 0, 84)]),
     Level("the east end of the avenue", (112, 14, 270), [
-        watch(4, 0, 22, "zombie_plain"), spawner(3, 0, 46)]),
+        watch(4, 0, 22), spawner(3, 0, 46)]),
     Level("the north end of the second street", (-20, 52, 180), [
-        patrol(4, 0, 20, [(-3, 14), (3, 30)]), watch(4, 0, 34)]),
+        patrol(4, 0, 20, [(-3, 14), (-3, 26)]), watch(4, 0, 34)]),
 ]
 
 
@@ -127,8 +129,8 @@ def spread(count, side, ahead, step=2.5):
     return out
 
 
-def zombie(template, name, x, z, yaw, ai):
-    node = {"prefab": template, "name": name, "position": [x, 0, z], "rotation": [0, round(yaw % 360, 3), 0]}
+def zombie(name, x, z, yaw, ai):
+    node = {"prefab": TEMPLATE, "name": name, "position": [x, 0, z], "rotation": [0, round(yaw % 360, 3), 0]}
     if ai:
         node["overrides"] = [{"type": "AI", "fields": ai}]
     return node
@@ -144,7 +146,7 @@ def build_groups(start, groups, path):
             x, z = world_of(start, g.side, g.ahead)
             spawners.append({"name": f"Spawner {len(spawners) + 1}", "position": [x, 0, z],
                              "rotation": [0, facing, 0], "components": [{"type": "NPCSpawner", "fields": {
-                                 "NPCTemplate": {"prefab": g.template}, "spawnDelay": g.delay,
+                                 "NPCTemplate": {"prefab": TEMPLATE}, "spawnDelay": g.delay,
                                  "unlimitedSpawning": False, "NpcsToSpawn": g.count, "maxActiveNpcs": g.active,
                                  "huntPlayer": True}}]})
             continue
@@ -158,7 +160,7 @@ def build_groups(start, groups, path):
             ai = {"waypointGroup": f"{path}/Routes/{route}", "walkOnPatrol": True, "patrolOnce": g.once}
         for side, ahead in spread(g.count, g.side, g.ahead):
             x, z = world_of(start, side, ahead)
-            zombies.append(zombie(g.template, f"Zombie {len(zombies) + 1}", x, z, facing, ai))
+            zombies.append(zombie(f"Zombie {len(zombies) + 1}", x, z, facing, ai))
     return zombies, spawners, routes
 
 
@@ -176,12 +178,12 @@ def content(start, groups, path, extra=()):
 def level_object(mode, level):
     row = levels_of(mode)[level - 1]
     path = f"Levels/Mode{mode}/Level {level}"
-    mission = row.mission.build(row.start, path) if row.mission else []
     if mode == 1:
         want = MODE1_TOTALS[level - 1] - sum(wave_sizes(level))
         assert killable(row.groups) == want, f"mode-1 level {level} holds {killable(row.groups)}, not {want}"
-    return {"name": f"Level {level}", "active": False,
-            "children": [*content(row.start, row.groups, path), {"name": "Mission", "children": mission}]}
+    # A mode-2 level's mission objects stand under "Mission", placed where the map rings its spot.
+    mission = [row.mission(row.start, f"{path}/Mission")] if row.mission else []
+    return {"name": f"Level {level}", "active": False, "children": [*content(row.start, row.groups, path), *mission]}
 
 
 # The zombies of each wave group come from farther along the way of the mode-1 level that releases

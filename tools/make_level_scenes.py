@@ -117,13 +117,49 @@ STREETS = [([x, 0, -20], 0) for x in (-60, -20, 20, 60)]
 TOWN_SIZE = 240  # the square of ground, centred on the origin
 
 
+# Cover in the fields and at the ends of the avenue and the lanes: (prefab, x, z, yaw). The start points'
+# lines of sight and the zombies' places keep clear of them (tests/game/npc/town_test.cpp).
+FIELD = [
+    ("wrecked_car_1", -12, -80, 30), ("wrecked_car_2", 14, -88, -70), ("crate", -7, -93, 10), ("crate", -6, -94.4, 40),
+    ("crate", 22, -70, 5), ("fence", -26, -74, 0), ("fence", -22.9, -74, 6), ("fence", 28, -96, 90),
+    ("wrecked_car_0", -20, 82, 110), ("crate", -54, 86, 20), ("crate", -55.2, 86.9, 65), ("wrecked_car_2", 12, 92, 200),
+    ("fence", 20, 72, 0), ("fence", 23.1, 72, 0), ("fence", -70, 95, 90),
+    ("wrecked_car_1", -96, -12, 80), ("crate", -100, 32, 15), ("crate", -101, 33, 50), ("fence", -92, 48, 90),
+    ("wrecked_car_0", 94, 32, -20), ("crate", 100, -12, 30), ("fence", 88, -70, 0), ("fence", 91.1, -70, 0),
+]
+
+
+# Standing pieces of the town made here: (name, centre x, z, size x, y, z, colour, surface). The barricade
+# leaves the third street's walks open; drums of mode-2 level 5 blow it away (tools/missions.py). The
+# container on the second street is the roof that mode-2 level 10's spot stands on.
+BLOCKS = [("Barricade", 20, -21, 8, 2.2, 0.8, [0.45, 0.3, 0.16, 1], "Wood"),
+          ("Container", -20, 23, 3, 2.4, 6, [0.2, 0.35, 0.45, 1], "Metal")]
+
+
+def blocks():
+    """They stand in the town from the scene's load, so the navigation mesh leads around them."""
+    out = []
+    for name, x, z, sx, sy, sz, colour, tag in BLOCKS:
+        node = box(name, (x, sy / 2, z), (sx, sy, sz), 0, tag, False)
+        node["components"][:0] = [{"type": "MeshFilter", "fields": {"mesh": "cube"}},
+                                  {"type": "MeshRenderer", "fields": {"sharedMaterial": {"color": colour}}}]
+        out.append(node)
+    return out
+
+
+def field_pieces():
+    return [{"prefab": prefab, "name": f"{prefab.title().replace('_', ' ')} {i + 1}", "position": [x, 0, z],
+             "rotation": [0, yaw, 0]} for i, (prefab, x, z, yaw) in enumerate(FIELD)]
+
+
 def map_object():
     grass = {"type": "MeshRenderer", "fields": {"sharedMaterial": {"color": [0.24, 0.27, 0.18, 1]}}}
     streets = [{"prefab": "town_street", "name": f"Street {i + 1}", "position": at, "rotation": [0, yaw, 0]}
                for i, (at, yaw) in enumerate(STREETS)]
     return {"name": "Map", "active": False, "children": [
         {"name": "Ground", "scale": [TOWN_SIZE / 10, 1, TOWN_SIZE / 10], "tag": "Dirt",
-         "components": [{"type": "MeshFilter", "fields": {"mesh": "plane"}}, grass]}, *streets]}
+         "components": [{"type": "MeshFilter", "fields": {"mesh": "plane"}}, grass]}, *streets,
+        {"name": "Field", "children": field_pieces()}]}
 
 
 # ---- The fight: the town's colliders and navigation mesh, the NPC manager, the zombies ----
@@ -149,10 +185,11 @@ def box(name, centre, size, yaw, tag, walkable):
                                                 {"type": "NavMeshSource", "fields": {"walkable": walkable}}]}
 
 
-def street_solids(index, at, yaw):
-    street = json.loads((PREFABS / "town_street.json").read_text())["objects"][0]
+def solids_of(prefix, children, at=(0, 0, 0), yaw=0):
+    """Boxes for the solid parts and the paving among `children` (town pieces placed in a frame at `at`
+    turned `yaw`)."""
     out = []
-    for child in street["children"]:
+    for child in children:
         kind = child.get("prefab", "").rstrip("0123456789").rstrip("_")
         local, child_yaw = child["position"], child.get("rotation", [0, 0, 0])[1]
         if kind in SOLIDS:
@@ -163,7 +200,7 @@ def street_solids(index, at, yaw):
             continue
         for k, (offset, size, piece_yaw, tag, walkable) in enumerate(pieces):
             centre = turn([local[i] + offset[i] for i in range(3)], yaw)
-            out.append(box(f"Street {index + 1} {child['name']} {k}", [at[i] + centre[i] for i in range(3)], size,
+            out.append(box(f"{prefix} {child['name']} {k}", [at[i] + centre[i] for i in range(3)], size,
                            yaw + piece_yaw, tag, walkable))
     return out
 
@@ -172,8 +209,9 @@ def town_solids():
     """Colliders and navigation sources of the map, active from the scene's load (the map itself is
     activated later by the director), so that the mesh is built before the first Awake."""
     ground = box("Ground", (0, -0.1, 0), (TOWN_SIZE, 0.2, TOWN_SIZE), 0, "Dirt", True)
-    streets = [s for i, (at, yaw) in enumerate(STREETS) for s in street_solids(i, at, yaw)]
-    return {"name": "Town", "children": [ground, *streets]}
+    street = json.loads((PREFABS / "town_street.json").read_text())["objects"][0]["children"]
+    streets = [s for i, (at, yaw) in enumerate(STREETS) for s in solids_of(f"Street {i + 1}", street, at, yaw)]
+    return {"name": "Town", "children": [ground, *streets, *solids_of("Field", field_pieces()), *blocks()]}
 
 
 def npc_manager():
@@ -214,7 +252,7 @@ def minimap():
     """The map at the top right: the town drawn from above in an opaque frame, the player's arrow, a dot per
     zombie that has shown itself, a ring per mission spot of the level on; and its show and hide buttons."""
     view = "HUD/MapView"
-    spots = [f"Levels/Mode{m}/Level {i}/Mission" for m in (1, 2) for i in range(1, LEVELS_PER_MODE + 1)]
+    spots = [f"Levels/Mode2/Level {i}/Mission" for i in range(1, LEVELS_PER_MODE + 1)]  # mode 1 has none
     dot = lambda i: ui(f"Zombie{i + 1}", rect(size=(10, 10)), {"type": "Image", "fields": {
         "color": [0.9, 0.15, 0.1, 1], "sprite": "ui/disc.png", "raycastTarget": False}}, active=False)
     ring = lambda i: ui(f"Spot{i + 1}", rect(size=(16, 16)), {"type": "Image", "fields": {
@@ -259,6 +297,11 @@ def hud():
         text("Label", rect((0, 0.5), pivot=(0, 0.5), size=(150, 60), pos=(14, 0)), "Zombies", 26, "MiddleLeft"),
         text("t_soldierText", rect((1, 0.5), pivot=(1, 0.5), size=(90, 60), pos=(-14, 0)), "0", 34, "MiddleRight")])
     map_view, map_buttons = minimap()
+    # The bomb defusal's progress: empty, so unseen, until the player stands by a bomb with no zombie left.
+    defusal = ui("Defusal", rect((0.5, 1), pivot=(0.5, 1), size=(360, 18), pos=(0, -84)), children=[
+        ui("img_fill", stretch(), {"type": "Image", "fields": {
+            "color": [0.95, 0.75, 0.2, 1], "type": "Filled", "fillMethod": "Horizontal", "fillOrigin": 0,
+            "fillAmount": 0, "raycastTarget": False}})])
     pause_button = button("Pause", rect((0.5, 1), pivot=(0.5, 1), size=(120, 50), pos=(0, -20)), "Pause",
                           hud_call("pause"))
     instructions = ui("Instructions", stretch(), image([0, 0, 0, 0.6]), children=[
@@ -278,7 +321,7 @@ def hud():
     fields = {"pause_panel": "HUD/PauseMenu", "instructional_panel": "HUD/Instructions", "map_view": "HUD/MapView",
               "show_map_btn": "HUD/ShowMap", "hide_map_btn": "HUD/HideMap"}
     return canvas("HUD", [{"type": "playUI", "fields": fields}],
-                  [counter, map_view, *map_buttons, pause_button, instructions, pause_menu])
+                  [counter, map_view, *map_buttons, defusal, pause_button, instructions, pause_menu])
 
 
 def game_play():

@@ -9,6 +9,7 @@ The rig, as the game's code finds it (every reference below is by path):
   Player                      the rig's root, placed at the level's start point
     Body                      FPSPlayer, FPSRigidBodyWalker, InputControl: the capsule on the player layer
       Lean                    the lean collider
+      Feet                    a ball tagged "player" for the levels' ambushes
     Main Camera               CameraControl, SmoothMouseLook, Ironsights, Footsteps, the camera's animator
       CamAnim                 what the camera's animations move
         Weapons               PlayerWeapons, WeaponEffects, WeaponPivot, the weapons' audio sources
@@ -384,6 +385,10 @@ def body():
               "leanObj": f"{ROOT}/Body/Lean"}
     lean = {"name": "Lean", "tag": "Player", "layer": PLAYER_LAYER, "components": [
         {"type": "CapsuleCollider", "enabled": False, "fields": {"radius": 0.3, "height": 1.5, "center": [0, 0.3, 0]}}]}
+    # The ambushes of the levels wait for "player" in lower case; the ball sits inside the body's capsule,
+    # so it changes nothing of how the body collides.
+    feet = {"name": "Feet", "tag": "player", "layer": PLAYER_LAYER, "position": [0, -0.7, 0], "components": [
+        {"type": "SphereCollider", "fields": {"radius": 0.25}}]}
     return {"name": "Body", "tag": "Player", "layer": PLAYER_LAYER, "components": [
         {"type": "Rigidbody", "fields": {"mass": 70, "freezeRotation": True, "drag": 0, "angularDrag": 0}},
         {"type": "CapsuleCollider", "fields": {"radius": 0.4, "height": 2}},
@@ -391,7 +396,7 @@ def body():
         {"type": "FPSPlayer", "fields": player_fields()},
         {"type": "FPSRigidBodyWalker", "fields": walker},
         {"type": "InputControl"},
-        source(volume=0.8), source(volume=0.6)], "children": [lean]}
+        source(volume=0.8), source(volume=0.6)], "children": [lean, feet]}
 
 
 def camera(slots):

@@ -17,8 +17,9 @@ namespace game::test {
 namespace {
 
 // How far a start point must see ahead, at eye height, over ground the zombies walk.
-// Zombies placed in the twenty levels and their waves (spawned ones come later).
-constexpr std::size_t kPlacedZombies = 262;
+// Agents placed in the twenty levels and their waves: 262 zombies (spawned ones come later) and
+// mode-2 level 7's running survivor.
+constexpr std::size_t kPlacedAgents = 263;
 constexpr float kSightAhead = 18;
 constexpr float kEyeAbovePoint = 0.6f;  // start points stand 1 m up, the eyes 1.6 m
 
@@ -65,7 +66,7 @@ TEST(Town, StartPointsAndPlacedZombiesStandOnTheNavigationMesh) {
   }
   std::vector<zs::NavMeshAgent*> agents;
   for (zs::GameObject* root : engine.world().roots()) root->GetComponentsInChildren(agents);
-  EXPECT_EQ(agents.size(), kPlacedZombies);
+  EXPECT_EQ(agents.size(), kPlacedAgents);
   for (zs::NavMeshAgent* a : agents)
     EXPECT_TRUE(a->isOnNavMesh()) << a->transform().parent()->parent()->gameObject().name << "/" << a->gameObject().name;
   std::vector<NPCSpawner*> spawners;
