@@ -154,26 +154,33 @@ bool Autoplay::ChooseTarget(zs::Vector3& aimAt, float& radius) {
 void Autoplay::Guns(Intent& intent, bool targetInSight, double now) {
   PlayerWeapons& weapons = *rig_.weapons;
   WeaponBehavior* gun = weapons.CurrentWeaponBehaviorComponent.get();
-  if (!gun || weapons.switching || now < lastTapAt_ + kTapSpacing) return;
-  if (gun->bulletsLeft > 0 && gun->semiAuto) intent.fire = intent.fire && (++fireFrame_ % 2 == 0);
+  if (!gun || weapons.switching) return;
+  bool canTap = now >= lastTapAt_ + kTapSpacing;
+  // Spent: a loaded gun of another slot, by its key.
   if (gun->bulletsLeft == 0 && gun->ammo == 0) {
-    for (int slot = 1; slot < 10; ++slot) {
+    intent.fire = false;
+    for (int slot = 1; canTap && slot < 10; ++slot) {
       WeaponBehavior* other = WeaponIn(weapons, slot);
       if (other && other != gun && other->haveWeapon && Loaded(*other)) {
         intent.selectSlot = slot;
         lastTapAt_ = now;
-        return;
+        break;
       }
     }
     return;
   }
-  bool empty = gun->bulletsLeft == 0;
+  // An empty magazine reloads once the trigger is let go; a low one is topped up between fights.
   bool low = gun->bulletsLeft < std::max(1, gun->bulletsPerClip / 3);
-  if (gun->ammo > 0 && gun->bulletsLeft < gun->bulletsPerClip && (empty || (low && !targetInSight))) {
-    intent.fire = false;  // a reload waits for the trigger to be let go
-    intent.reload = !holdingFire_;
-    if (intent.reload) lastTapAt_ = now;
+  if (gun->bulletsLeft == 0 || gun->reloading() || (low && !targetInSight && gun->ammo > 0)) {
+    intent.fire = false;
+    if (!gun->reloading() && gun->ammo > 0 && canTap && !holdingFire_) {
+      intent.reload = true;
+      lastTapAt_ = now;
+    }
+    return;
   }
+  // A semi-automatic gun fires once per pull.
+  if (gun->semiAuto && intent.fire) intent.fire = (++fireFrame_ % 2) == 0;
 }
 
 void Autoplay::Walk(Intent& intent, const Orders& orders, ViewAngles view, double now) {

@@ -41,10 +41,11 @@ zs::Vector3 Route::Next(zs::Vector3 at) {
 
 bool Route::Stuck(zs::Vector3 at, bool walking, double now) {
   if (!walking) {
-    checkAt_ = -1e9;
+    checking_ = false;
     return false;
   }
-  if (checkAt_ < 0 || now < checkAt_) {
+  if (!checking_ || now < checkAt_) {
+    checking_ = true;
     checkAt_ = now;
     checkFrom_ = at;
     return false;

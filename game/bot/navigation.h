@@ -36,8 +36,9 @@ class Route {
   zs::Vector3 goal_{0};
   double plannedAt_ = -1e9;
   // Progress check: where the feet were when the check began.
+  bool checking_ = false;
   zs::Vector3 checkFrom_{0};
-  double checkAt_ = -1e9;
+  double checkAt_ = 0;
 };
 
 }  // namespace game::bot

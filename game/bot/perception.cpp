@@ -17,6 +17,7 @@
 #include "game/player/fps_rigid_body_walker.h"
 #include "game/player/player_weapons.h"
 #include "game/player/smooth_mouse_look.h"
+#include "game/player/weapon_behavior.h"
 
 namespace game::bot {
 namespace {
@@ -106,9 +107,10 @@ bool ClearShot(const Rig& rig, zs::Vector3 point, const zs::GameObject& target) 
   zs::Vector3 d = point - eye;
   float length = zs::Vec::Magnitude(d);
   if (length < 1e-3f) return true;
+  WeaponBehavior* gun = rig.weapons->CurrentWeaponBehaviorComponent.get();
+  int mask = gun ? gun->bulletMask.value : kSightMask;
   zs::RaycastHit hit;
-  if (!zs::Physics::Raycast(eye, d / length, hit, length + 0.5f, kSightMask, zs::QueryTriggerInteraction::Ignore))
-    return false;
+  if (!zs::Physics::Raycast(eye, d / length, hit, length + 0.5f, mask)) return false;
   zs::Transform* struck = hit.transform();
   return struck && struck->IsChildOf(target.transform());
 }

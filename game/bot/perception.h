@@ -71,7 +71,8 @@ struct Foe {
 void FindFoes(const Rig& rig, const NPCRegistry* registry, std::vector<Foe>& out);
 
 // Whether a shot from the eye toward `point` reaches `target` (any part of it)
-// before anything else.
+// before anything else: the current gun's own ray (its layers, and trigger
+// volumes too, as its shots meet them).
 bool ClearShot(const Rig& rig, zs::Vector3 point, const zs::GameObject& target);
 // Whether nothing solid stands between the eye and `point`.
 bool ClearView(const Rig& rig, zs::Vector3 point);
