@@ -23,26 +23,34 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
+
+// Seconds of processor time this thread has used: the machine's other load does not count in it.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 constexpr double kLevelLimitSeconds = 600;  // game time: a level not over by then failed
 
 struct Level {
   int mode, level;
 };
-// A short fight, a long one and one with a spawner.
-constexpr Level kLevels[] = {{1, 1}, {1, 6}, {1, 9}};
+// Of each mode a short fight and a long one (a bomb, spawners and a hostage in mode 2).
+constexpr Level kLevels[] = {{1, 1}, {1, 6}, {2, 3}, {2, 8}};
 
 }  // namespace
 
 int main() {
   namespace fs = std::filesystem;
   const fs::path data = fs::temp_directory_path() / ("zs-bench-autoplay-" + std::to_string(getpid()));
-  double gameSeconds = 0, wallSeconds = 0;
+  double gameSeconds = 0, wallSeconds = 0, cpuSeconds = 0;
   bool allEnded = true;
   {
     zs::Engine engine;
@@ -65,22 +73,27 @@ int main() {
       // From the first frame of the level (its mesh is built or read by now) to its end screen.
       double startGame = zs::Time::time();
       auto startWall = std::chrono::steady_clock::now();
+      double startCpu = ThreadSeconds();
       while (zs::SceneManager::ActiveSceneName() == "game_play" &&
              zs::Time::time() < startGame + kLevelLimitSeconds)
         engine.Frame(kFrame);
       double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - startWall).count();
+      double cpu = ThreadSeconds() - startCpu;
       double game = zs::Time::time() - startGame;
       bool ended = zs::SceneManager::ActiveSceneName() == "level_end";
       bool won = n_level_handeling::level_handeling::is_complete;
-      std::printf("mode %d level %2d: %s after %6.1f s of game time in %6.3f s: %5.0f x real time\n", l.mode,
-                  l.level, !ended ? "not over" : won ? "won " : "lost", game, wall, game / wall);
+      std::printf("mode %d level %2d: %s after %6.1f s of game time in %6.3f s (%6.3f s of processor time): %5.0f x real "
+                  "time\n",
+                  l.mode, l.level, !ended ? "not over" : won ? "won " : "lost", game, wall, cpu, game / wall);
       allEnded = allEnded && ended;
       gameSeconds += game;
       wallSeconds += wall;
+      cpuSeconds += cpu;
     }
   }
   fs::remove_all(data);
-  std::printf("\n");
+  // On a loaded machine the wall clock also counts other programs' turns; the processor-time figure shows how far.
+  std::printf("game time / processor time of the playing thread: %.0f x\n\n", gameSeconds / cpuSeconds);
   if (!allEnded) Goals::Fail("every level played to its end", "a level did not end");
   Goals::AtLeast("level game time / wall time (bot playing)", gameSeconds / wallSeconds, 200, 0);
   return Goals::ExitStatus();

@@ -7,6 +7,7 @@
 #include "engine/physics/rigidbody.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zs {
 namespace {
@@ -26,6 +27,14 @@ physics::Pose PoseOf(const Transform& t) {
   return {t.position(), t.rotation()};
 }
 Vector3 ScaleOf(const Transform& t) { return t.parent() ? t.lossyScale() : glm::abs(t.localScale()); }
+
+// A lossy scale read through turning parents wobbles in its last bits: only a
+// real change (one part in 100,000) rebuilds a collider's shape.
+bool SameScale(Vector3 a, Vector3 b) {
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(a[i] - b[i]) > 1e-5f * std::max(std::fabs(a[i]), std::fabs(b[i]))) return false;
+  return true;
+}
 
 // A collider's pose relative to its body's object.
 physics::Pose RelativePose(const Rigidbody& body, const Transform& t) {
@@ -261,7 +270,7 @@ void PhysicsSystem::SyncTransforms() {
     const bool onItsBody = c->body_ && c->body_->transform_ == &t;
     if (!onItsBody && NearestBody(*c) != c->body_) Attach(*c);  // moved under another body, or out from under one
     Vector3 scale = ScaleOf(t);
-    if (scale != c->syncedScale_) {
+    if (!SameScale(scale, c->syncedScale_)) {
       c->syncedScale_ = scale;
       c->ShapeChanged();
     }
