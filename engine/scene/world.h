@@ -97,6 +97,8 @@ class World {
   friend class Component;
   friend class Transform;
 
+  // Depth-first from go; with activeOnly, trees not active in the hierarchy are skipped whole.
+  static GameObject* Visit(GameObject& go, const std::function<bool(GameObject&)>& predicate, bool activeOnly);
   GameObject& NewObject(std::string name);  // registered as a root, asleep
   void OnActiveChanged(GameObject& go, bool wasActiveInHierarchy);
   void WakeTree(GameObject& root);
