@@ -148,9 +148,14 @@ void NavMeshAgent::BeforeStep() {
   if (!id_) return;
   SyncParams();
   if (transform().version() == transformVersion_) return;
+  NavCrowd& crowd = *system_->crowd();
+  // Only turned (a script facing it somewhere): the agent walks on as it was.
+  if (crowd.IsOnMesh(*id_) && Vec::Distance(transform().position(), crowd.Position(*id_)) < 1e-4f) {
+    transformVersion_ = transform().version();
+    return;
+  }
   // Something else moved the object: the agent follows it, and keeps heading
   // for its destination if it was.
-  NavCrowd& crowd = *system_->crowd();
   const bool hadPath = crowd.HasPath(*id_);
   const Vector3 position = transform().position();
   if (crowd.Warp(*id_, position)) {

@@ -18,6 +18,7 @@
 #include "game/player/fps_player.h"
 #include "game/player/weapon_effects.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -97,9 +98,15 @@ void ExplosiveObject::Blast() {
   std::array<zs::Collider*, kMaxVictims> found{};
   const int count = zs::Physics::OverlapSphereNonAlloc(centre, radius, found, blastMask.value,
                                                        zs::QueryTriggerInteraction::Ignore);
+  // An object with several colliders (the player's body has two) takes the blast once, not once a collider.
+  std::array<const zs::GameObject*, kMaxVictims> handled{};
+  std::size_t handledCount = 0;
   for (int i = 0; i < count; ++i) {
     zs::Collider* collider = found[static_cast<std::size_t>(i)];
     if (&collider->transform() == myTransform.get()) continue;
+    const zs::GameObject* owner = &collider->gameObject();
+    if (std::find(handled.begin(), handled.begin() + handledCount, owner) != handled.begin() + handledCount) continue;
+    handled[handledCount++] = owner;
     const zs::Vector3 toward = collider->transform().position() - centre;
     // Only solid things hide a victim: the level's trigger volumes do not.
     zs::RaycastHit sight;

@@ -170,6 +170,18 @@ TEST_F(NavMeshAgentTest, ObjectMovedByOthersTakesItsAgentAlong) {
   EXPECT_EQ(agent.transform().position(), Vector3(40, 0, 0));
 }
 
+TEST_F(NavMeshAgentTest, ObjectTurnedByOthersKeepsItsAgentsPace) {
+  ASSERT_TRUE(Load());
+  NavMeshAgent& agent = Agent("Zombie");
+  float fastest = 0;
+  RunUntil(1.5f, [&] {
+    agent.transform().LookAt(Vector3(5, 0, 0));  // a script facing it somewhere each step
+    fastest = std::max(fastest, Vec::Magnitude(agent.velocity()));
+    return false;
+  });
+  EXPECT_GT(fastest, 0.9f * agent.speed) << "turning is no move: the agent is not put back at rest";
+}
+
 TEST_F(NavMeshAgentTest, WarpPlacesAtOnceAndDisablingLeavesTheMesh) {
   ASSERT_TRUE(Load());
   NavMeshAgent& agent = Agent("Zombie");

@@ -2,9 +2,12 @@
 
 #include "engine/core/log.h"
 #include "game/level/bullet_counter.h"
+#include "game/npc/character_damage.h"
+#include "game/npc/npc_spawner.h"
 #include "game/player/weapon_behavior.h"
 #include "tests/game/level/level_fixture.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +20,9 @@ constexpr const char* kLevel1Text = "Show your shooting skills, Kill 12 Zombies"
 // texts. The director's object wakes last, once its fields are set, as in a scene load.
 class Director : public LevelTest {
  protected:
-  level_handeling& Build(int mode, int level, bool withTexts = true) {
+  // `fill` sees the director's fields before it wakes (to put zombies in its levels and waves).
+  level_handeling& Build(int mode, int level, bool withTexts = true,
+                         const std::function<void(level_handeling&)>& fill = {}) {
     Choose(mode, level);
     if (withTexts) {
       counter = &MakeText("t_soldierText");
@@ -44,6 +49,7 @@ class Director : public LevelTest {
     d.joystick = &Make("Joystick");
     d.jump_btn = &Make("Jump");
     d.ok_btn = &Make("OK", false);
+    if (fill) fill(d);
     go.SetActive(true);
     return d;
   }
@@ -166,6 +172,47 @@ TEST_F(Director, AModeTwoLevelRightAfterTheProgramStartsShowsTobrinAndItsOwnZomb
   level_handeling::is_time = true;
   Frames(1);
   EXPECT_TRUE(Active(d.mode2_level[1]));
+}
+
+TEST_F(Director, AModeTwoLevelCountsTheZombiesOfItsLevelWavesAndSpawnersWhateverThePreviousLevelLeft) {
+  level_handeling::i_totSoldier = 5;  // a lost level left 5 to kill
+  level_handeling::i_bullet = 3;
+  zs::LogCapture log;
+  auto zombie = [](const zs::Ref<zs::GameObject>& parent, bool active = true) -> zs::GameObject& {
+    zs::GameObject& go = Make("Zombie", active);
+    go.AddComponent<CharacterDamage>();
+    go.transform().SetParent(&parent->transform());
+    return go;
+  };
+  auto spawner = [](const zs::Ref<zs::GameObject>& parent, int total, bool unlimited) -> NPCSpawner& {
+    NPCSpawner& s = Make("Spawner").AddComponent<NPCSpawner>();
+    s.NpcsToSpawn = total;
+    s.unlimitedSpawning = unlimited;
+    s.transform().SetParent(&parent->transform());
+    return s;
+  };
+  Build(2, 1, true, [&](level_handeling& d) {
+    const zs::Ref<zs::GameObject>& level = d.mode2_level[0];
+    zombie(level);
+    zombie(level, false);
+    zombie(zs::Ref<zs::GameObject>(&zombie(level)));  // one standing on another's object
+    spawner(level, 7, true);                         // never runs dry: no total to count
+    // Level 1's schedule releases the waves of group 2.
+    zombie(d.mode1_l2_wave1);
+    NPCSpawner& limited = spawner(d.mode1_l2_wave1, 4, false);
+    limited.NPCTemplate = &zombie(zs::Ref<zs::GameObject>(&limited.gameObject()), false);  // copied, not fought
+    zombie(d.mode1_l2_wave2);
+    zombie(d.mode1_l1_wave1);  // another level's wave
+    zombie(d.mode1_level[0]);  // the mode-1 level of the same number
+  });
+  Frames(1);
+  EXPECT_EQ(level_handeling::i_totSoldier, 4 + 1 + 4 + 1);  // level, wave 1 and its spawner, wave 2
+  EXPECT_EQ(level_handeling::i_soldier_counter, 10);
+  EXPECT_EQ(counter->text, "10");
+  EXPECT_EQ(level_handeling::i_bullet, 600000);
+  EXPECT_EQ(log.Count("spawns without end"), 1u);
+  Seconds(0.5);
+  EXPECT_EQ(mission->text, "Tobrin");
 }
 
 TEST_F(Director, ModesAndLevelsOutsideTheListsSkipOnlyPlacementAndActivation) {

@@ -1,3 +1,4 @@
+#include "game/level/waypoint_walkers.h"
 #include "game/npc/level_furniture.h"
 #include "game/npc/npc_spawner.h"
 #include "game/npc/remove_body.h"
@@ -357,6 +358,43 @@ TEST_F(NpcTest, ATwoWaypointRouteIsWalkedBackAndForthAndAOneWayPatrolEndsOnWatch
     }
     zs::Destroy(z.gameObject());
   }
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// A scripted walker that lets its agent find the way: the agent goes to each
+// waypoint in turn, at the agent's own speed, and the loop starts over.
+TEST_F(NpcTest, AnAgentWalkerSendsItsAgentToEachWaypointInTurn) {
+  std::vector<zs::Ref<zs::GameObject>> path;
+  for (zs::Vector3 p : {zs::Vector3{10, 0, -4}, zs::Vector3{16, 0, -10}}) {
+    zs::GameObject& point = zs::World::Current().Create("Waypoint");
+    point.transform().set_position(p);
+    path.emplace_back(&point);
+  }
+  zs::GameObject& go = zs::World::Current().Create("Walker");
+  go.SetActive(false);
+  go.transform().set_position({10, 0, -10});
+  auto& agent = go.AddComponent<zs::NavMeshAgent>();
+  agent.speed = 3;
+  auto& walker = go.AddComponent<n_level_handeling::pathFollower2>();
+  walker.path = path;
+  go.SetActive(true);
+  Frames(1);
+  EXPECT_NEAR(agent.destination().z, -4, 0.1f);
+  EXPECT_EQ(walker.currentPoint, 0);
+  // 6 m at 3 m/s, with the agent's start and stop.
+  const float took = Until(4, [&] { return walker.currentPoint == 1; });
+
+  EXPECT_GT(took, 1.9f);
+  EXPECT_LT(took, 3.5f);
+  Frames(1);
+  EXPECT_NEAR(agent.destination().x, 16, 0.1f);
+  EXPECT_NEAR(agent.destination().z, -10, 0.1f);
+  EXPECT_GT(Until(6, [&] { return walker.currentPoint == 0; }), 0);  // and back to the first
 }
 
 }  // namespace

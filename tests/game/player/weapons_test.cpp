@@ -7,7 +7,9 @@
 
 #include "engine/anim/particle_system.h"
 #include "engine/physics/collider.h"
+#include "game/common/layers.h"
 #include "game/common/object_pool.h"
+#include "game/level/explosive_object.h"
 #include "game/player/camera_rig.h"
 #include "game/player/weapon_effects.h"
 #include "tests/game/player/player_fixture.h"
@@ -295,6 +297,30 @@ TEST_F(Guns, PooledCopiesThatIgnoreThePlayerNeverCollideWithItsCapsule) {
   ASSERT_TRUE(a && b);
   EXPECT_TRUE(zs::Physics::GetIgnoreCollision(*a->GetComponent<zs::Collider>(), capsule));
   EXPECT_FALSE(zs::Physics::GetIgnoreCollision(*b->GetComponent<zs::Collider>(), capsule));
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(Guns, AShotSetsADrumOffAndItsBlastReachesThePlayerItSees) {
+  Seconds(2.5);
+  zs::GameObject& go = Box("Drum", "Metal", layers::kProps, {25, 1, 4}, {1, 2, 1});
+  auto& drum = go.AddComponent<n_level_handeling::ExplosiveObject>();
+  drum.hitPoints = 1;  // one bullet is enough
+  drum.blastMask.value = layers::Bit(layers::kProps) | layers::Bit(layers::kPlayer);
+  Stand({25, 0, 0}, 0);
+  const float health = player->hitPoints;
+  Controls::Tap("Fire");
+  Frames(3);
+  EXPECT_TRUE(drum.detonated);
+  Seconds(0.3);
+  auto* fire = zs::GameObject::Find("Player/Effects/Explosion/Fire")->GetComponent<zs::ParticleSystem>();
+  EXPECT_GT(fire->particleCount(), 0);
+  const float dist = zs::Vec::Distance(go.transform().position(), body->transform().position());
+  EXPECT_NEAR(player->hitPoints, health - 200 * (1 - dist / 7), 0.5f);
 }
 
 }  // namespace
