@@ -105,7 +105,7 @@ def world_of(start, side, ahead):
     """The world point (x, z) `side` to the right and `ahead` in front of a start (x, z, yaw)."""
     x, z, yaw = start
     d = turn((side, 0, ahead), yaw)
-    return round(x + d[0], 3), round(z + d[2], 3)
+    return round(x + d[0], 3) + 0.0, round(z + d[2], 3) + 0.0  # + 0.0: no -0.0 in the scene
 
 
 def start_point(mode, level):
@@ -141,7 +141,7 @@ def build_groups(start, groups, path):
     spawners, routes) nodes."""
     facing = (start[2] + 180) % 360  # zombies face the player's start
     zombies, spawners, routes = [], [], []
-    for gi, g in enumerate(groups):
+    for g in groups:
         if g.kind == "spawn":
             x, z = world_of(start, g.side, g.ahead)
             spawners.append({"name": f"Spawner {len(spawners) + 1}", "position": [x, 0, z],

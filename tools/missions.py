@@ -83,9 +83,9 @@ def guarded(spot, size=4):
     return build
 
 
-def drum(name, x, z, walls=()):
+def drum(name, x, z, blown=()):
     fields = {"blastMask": BLAST_MASK, "objectPoolIndex": 0}
-    fields.update({f: w for f, w in zip(("destroy_obj", "destroy_obj2"), walls)})
+    fields.update(dict(zip(("destroy_obj", "destroy_obj2"), blown)))
     return {"name": name, "layer": PROP_LAYER, "tag": "Metal", "position": [x, 0.6, z], "scale": [0.6, 0.6, 0.6],
             "components": [{"type": "MeshFilter", "fields": {"mesh": "cylinder"}},
                            {"type": "MeshRenderer", "fields": {"sharedMaterial": {"color": [0.7, 0.12, 0.08, 1]}}},

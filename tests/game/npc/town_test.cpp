@@ -4,7 +4,14 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_system.h"
 #include "engine/run/engine.h"
+#include "engine/core/time.h"
+#include "engine/platform/player_prefs.h"
+#include "game/level/level_handeling.h"
+#include "game/level/missions.h"
 #include "game/npc/ai.h"
+#include "game/npc/character_damage.h"
+#include "game/npc/npc_registry.h"
+#include "game/player/fps_player.h"
 #include "game/npc/npc_spawner.h"
 #include "game/npc/waypoint_group.h"
 
@@ -86,6 +93,74 @@ TEST(Town, StartPointsAndPlacedZombiesStandOnTheNavigationMesh) {
   engine.world().Clear();
   zs::Log::SetStderr(true);
 }
+
+// Every level can be played to its end: with each zombie shot dead as soon as it
+// comes to life (in the level object, out of a spawner or in a released wave),
+// the counter falls to exactly 0 as the last one dies, every wave of the
+// schedule has come out and every spawner has let out all of its zombies.
+class LevelClearing : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(LevelClearing, KillingEveryZombieThatComesOutEndsTheCounterAtZero) {
+  using n_level_handeling::level_handeling;
+  const auto [mode, level] = GetParam();
+  zs::Log::SetStderr(false);
+  zs::PrefStore store;
+  zs::PlayerPrefs::Install(&store);
+  zs::PlayerPrefs::SetInt("SelectMode", mode);
+  zs::PlayerPrefs::SetInt("SelectLevel", level);
+  {
+    zs::Engine engine;
+    zs::PhysicsSystem physics{engine};
+    zs::NavSystem nav{engine, std::filesystem::path(::testing::TempDir()) / "zs_town" / "navmesh"};
+    std::string error;
+    ASSERT_TRUE(engine.LoadSceneAndStart("game_play", error)) << error;
+    zs::GameObject::Find("Player/Body")->GetComponent<FPSPlayer>()->invulnerable = true;
+    const int total = level_handeling::i_totSoldier;
+    ASSERT_GT(total, 0);
+    level_handeling::is_time = true;
+    NPCRegistry& registry = *zs::GameObject::Find("NPC Manager")->GetComponent<NPCRegistry>();
+    int killed = 0;
+    for (int frame = 0; frame < 60 * 120 && level_handeling::i_totSoldier > 0; ++frame) {
+      std::vector<AI*> alive;
+      for (const auto& npc : registry.Npcs)
+        if (npc && npc->CharacterDamageComponent) alive.push_back(npc.get());
+      for (AI* npc : alive) {
+        npc->CharacterDamageComponent->ApplyDamage(1000, {0, 0, 1}, npc->transform().position(), nullptr, true,
+                                                   false, nullptr, 0);
+        ++killed;
+      }
+      engine.Frame(1.0f / 60);
+    }
+    EXPECT_EQ(level_handeling::i_totSoldier, 0);
+    EXPECT_EQ(killed, total);
+    if (const auto* waves = n_level_handeling::WavesOf(level))
+      for (int w = 1; w <= waves->count; ++w) {
+        const std::string name = "Waves/mode1_l" + std::to_string(waves->group) + "_wave" + std::to_string(w);
+        EXPECT_TRUE(zs::GameObject::Find(name)->activeSelf()) << name;
+      }
+    std::vector<NPCSpawner*> spawners;
+    for (zs::GameObject* root : engine.world().roots()) root->GetComponentsInChildren(spawners);
+    for (NPCSpawner* s : spawners)
+      if (s->isActiveAndEnabled()) EXPECT_EQ(s->spawnedNpcAmt, s->NpcsToSpawn);
+    engine.world().Clear();
+  }
+  zs::PlayerPrefs::Install(nullptr);
+  level_handeling::i_totSoldier = 0;
+  level_handeling::is_time = level_handeling::is_complete = false;
+  zs::Log::SetStderr(true);
+}
+
+std::vector<std::pair<int, int>> AllLevels() {
+  std::vector<std::pair<int, int>> levels;
+  for (int mode = 1; mode <= 2; ++mode)
+    for (int level = 1; level <= 10; ++level) levels.emplace_back(mode, level);
+  return levels;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelClearing, ::testing::ValuesIn(AllLevels()),
+                         [](const auto& info) {
+                           return "Mode" + std::to_string(info.param.first) + "Level" + std::to_string(info.param.second);
+                         });
 
 }  // namespace
 }  // namespace game::test
