@@ -17,6 +17,7 @@
 #include "engine/render/screen.h"
 #include "engine/run/engine.h"
 #include "engine/window/internal/front_end.h"
+#include "game/bot/autoplay.h"
 
 #include <CLI/CLI.hpp>
 
@@ -41,6 +42,7 @@ struct Options {
   std::string timeZone = "UTC";
   long long frames = -1;
   bool gles = false;
+  bool autoplay = false;
 };
 
 // A window can open: an X or Wayland display, or SDL told to draw off screen.
@@ -84,6 +86,8 @@ int Run(const Options& o) {
   zs::AudioSystem audio(engine, std::move(output));
   zs::PhysicsSystem physics(engine);
   zs::NavSystem navigation(engine, platform.paths().DataDir() / "navmesh");
+  game::bot::Autoplay bot(engine);
+  bot.SetOn(o.autoplay);
 
   std::uint32_t seed = o.seed ? *o.seed : zs::Random::SeedFromTime();
   zs::Random::InitState(seed);
@@ -101,6 +105,7 @@ int Run(const Options& o) {
   }
 
   zs::Console console(engine, o.frameDt);
+  game::bot::AddAutoplayCommand(console, bot);
   int code = 0;
   if (!o.script.empty()) {
     std::string text, readError;
@@ -141,6 +146,7 @@ int main(int argc, char** argv) {
   app.add_option("--tz", o.timeZone, "Time zone of the device's local clock (default UTC)");
   app.add_flag("--gles", o.gles, "Draw with OpenGL ES 3.0, as a phone does (also the setting window.gles)");
   app.add_option("--frames", o.frames, "Without a console: stop after this many frames");
+  app.add_flag("--autoplay", o.autoplay, "Hand the player to the bot, which plays each level to its end");
   // Every usage error exits 2 with its message; --help exits 0.
   try {
     app.parse(argc, argv);

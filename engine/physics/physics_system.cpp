@@ -7,6 +7,7 @@
 #include "engine/physics/rigidbody.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zs {
 namespace {
@@ -26,6 +27,14 @@ physics::Pose PoseOf(const Transform& t) {
   return {t.position(), t.rotation()};
 }
 Vector3 ScaleOf(const Transform& t) { return t.parent() ? t.lossyScale() : glm::abs(t.localScale()); }
+
+// A lossy scale read through turning parents wobbles in its last bits: only a
+// real change (one part in 100,000) rebuilds a collider's shape.
+bool SameScale(Vector3 a, Vector3 b) {
+  for (int i = 0; i < 3; ++i)
+    if (std::fabs(a[i] - b[i]) > 1e-5f * std::max(std::fabs(a[i]), std::fabs(b[i]))) return false;
+  return true;
+}
 
 // A collider's pose relative to its body's object.
 physics::Pose RelativePose(const Rigidbody& body, const Transform& t) {
@@ -184,7 +193,7 @@ void PhysicsSystem::SetBody(Collider& c, Rigidbody* body) {
     c.Watch(t, movedColliders_);
     c.syncedVersion_ = t.version();
   }
-  if (scale != c.syncedScale_) {
+  if (!SameScale(scale, c.syncedScale_)) {
     c.syncedScale_ = scale;
     c.ShapeChanged();
   }
@@ -194,7 +203,7 @@ void PhysicsSystem::SyncOwnScale(Rigidbody& rb, Vector3 scale) {
   if (scale == rb.ownScale_) return;
   rb.ownScale_ = scale;
   for (Collider* c : rb.ownColliders_)
-    if (scale != c->syncedScale_) {
+    if (!SameScale(scale, c->syncedScale_)) {
       c->syncedScale_ = scale;
       c->ShapeChanged();
     }
@@ -328,7 +337,7 @@ void PhysicsSystem::SyncTransforms() {
     if (NearestBody(c) != c.body_) Attach(c);  // moved under another body, or out from under one
     if (c.body_ && c.body_->transform_ == &t) return;  // moved onto its body's own object: synced
     Vector3 scale = ScaleOf(t);
-    if (scale != c.syncedScale_) {
+    if (!SameScale(scale, c.syncedScale_)) {
       c.syncedScale_ = scale;
       c.ShapeChanged();
     }

@@ -55,8 +55,7 @@ void GameObject::SendMessage(std::string_view method, Object* arg) {
 GameObject* GameObject::Find(std::string_view nameOrPath) {
   auto slash = nameOrPath.find('/');
   if (slash == std::string_view::npos)
-    return World::Current().FindFirst(
-        [&](GameObject& go) { return go.activeInHierarchy_ && go.name == nameOrPath; });
+    return World::Current().FindFirstActive([&](GameObject& go) { return go.name == nameOrPath; });
   std::string_view rootName = nameOrPath.substr(0, slash);
   for (GameObject* root : World::Current().roots())
     if (root->name == rootName)
@@ -66,12 +65,12 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
 }
 
 GameObject* GameObject::FindWithTag(std::string_view t) {
-  return World::Current().FindFirst([&](GameObject& go) { return go.activeInHierarchy_ && go.tag == t; });
+  return World::Current().FindFirstActive([&](GameObject& go) { return go.tag == t; });
 }
 
 void GameObject::FindGameObjectsWithTag(std::string_view t, std::vector<GameObject*>& out) {
-  World::Current().FindFirst([&](GameObject& go) {
-    if (go.activeInHierarchy_ && go.tag == t) out.push_back(&go);
+  World::Current().FindFirstActive([&](GameObject& go) {
+    if (go.tag == t) out.push_back(&go);
     return false;
   });
 }

@@ -76,19 +76,27 @@ GameObject& World::CreateDormant(std::string name, Transform* parent, bool asTem
   return *go;
 }
 
+GameObject* World::Visit(GameObject& go, const std::function<bool(GameObject&)>& predicate, bool activeOnly) {
+  if (activeOnly && !go.activeInHierarchy_) return nullptr;
+  if (predicate(go)) return &go;
+  for (Transform* child : go.transform_->children())
+    if (GameObject* found = Visit(child->gameObject(), predicate, activeOnly)) return found;
+  return nullptr;
+}
+
 GameObject* World::FindFirst(const std::function<bool(GameObject&)>& predicate, bool includeTemplates) const {
-  auto visit = [&](auto& self, GameObject& go) -> GameObject* {
-    if (predicate(go)) return &go;
-    for (Transform* child : go.transform_->children())
-      if (GameObject* found = self(self, child->gameObject())) return found;
-    return nullptr;
-  };
   for (GameObject* root : roots_)
-    if (GameObject* found = visit(visit, *root)) return found;
+    if (GameObject* found = Visit(*root, predicate, false)) return found;
   if (includeTemplates)
     for (const auto& go : objects_)
       if (go->template_ && !go->transform_->parent_)
-        if (GameObject* found = visit(visit, *go)) return found;
+        if (GameObject* found = Visit(*go, predicate, false)) return found;
+  return nullptr;
+}
+
+GameObject* World::FindFirstActive(const std::function<bool(GameObject&)>& predicate) const {
+  for (GameObject* root : roots_)
+    if (GameObject* found = Visit(*root, predicate, true)) return found;
   return nullptr;
 }
 

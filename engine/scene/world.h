@@ -49,6 +49,9 @@ class World {
   const std::vector<GameObject*>& roots() const { return roots_; }
   // Calls f for every live object, depth-first in scene order; stops when f returns true.
   GameObject* FindFirst(const std::function<bool(GameObject&)>& predicate, bool includeTemplates = false) const;
+  // The same over the objects active in the hierarchy only: inactive trees (a level's
+  // sleeping zombies) are not walked.
+  GameObject* FindFirstActive(const std::function<bool(GameObject&)>& predicate) const;
   std::size_t objectCount() const { return objects_.size(); }
 
   // ---- Lifecycle ----
@@ -94,6 +97,8 @@ class World {
   friend class Component;
   friend class Transform;
 
+  // Depth-first from go; with activeOnly, trees not active in the hierarchy are skipped whole.
+  static GameObject* Visit(GameObject& go, const std::function<bool(GameObject&)>& predicate, bool activeOnly);
   GameObject& NewObject(std::string name);  // registered as a root, asleep
   void OnActiveChanged(GameObject& go, bool wasActiveInHierarchy);
   void WakeTree(GameObject& root);

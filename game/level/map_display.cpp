@@ -70,8 +70,8 @@ void MapDisplay::FindZombies() {
   zombies_.clear();
   if (zombieDots.empty()) return;
   if (zombies_.capacity() < zombieDots.size()) zombies_.reserve(zombieDots.size());
-  zs::World::Current().FindFirst([this](zs::GameObject& go) {
-    if (go.activeInHierarchy() && go.CompareTag(kShownZombieTag)) zombies_.emplace_back(&go);
+  zs::World::Current().FindFirstActive([this](zs::GameObject& go) {
+    if (go.CompareTag(kShownZombieTag)) zombies_.emplace_back(&go);
     return zombies_.size() >= zombieDots.size();
   });
 }

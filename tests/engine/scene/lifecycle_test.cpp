@@ -265,5 +265,28 @@ TEST_F(Flow, PhysicsStepsSeeTheStepLengthAsFrameTime) {
   Time::set_timeScale(1);
 }
 
+// Finding by name and tag sees only what is active in the hierarchy, and a
+// sleeping tree is not walked at all.
+TEST_F(Lifecycle, FindingSkipsInactiveTrees) {
+  GameObject& awake = Make("holder");
+  GameObject& asleep = Make("sleeping holder", false);
+  GameObject& shown = Make("zombie");
+  shown.tag = "flesh2";
+  shown.transform().SetParent(&awake.transform());
+  GameObject& hidden = Make("zombie");
+  hidden.tag = "flesh2";
+  hidden.transform().SetParent(&asleep.transform());
+  EXPECT_EQ(GameObject::Find("zombie"), &shown);
+  std::vector<GameObject*> tagged;
+  GameObject::FindGameObjectsWithTag("flesh2", tagged);
+  EXPECT_THAT(tagged, ElementsAre(&shown));
+  int visited = 0;
+  World::Current().FindFirstActive([&](GameObject&) { return ++visited, false; });
+  EXPECT_EQ(visited, 2);  // the awake holder and its zombie
+  asleep.SetActive(true);
+  shown.SetActive(false);
+  EXPECT_EQ(GameObject::FindWithTag("flesh2"), &hidden);
+}
+
 }  // namespace
 }  // namespace zs::test

@@ -1,0 +1,100 @@
+// How many times faster than real time a whole level runs headless with the
+// bot playing it: the level's full behaviour, physics, navigation, the HUD and
+// the null renderer and audio, as `zshooter --headless --autoplay` runs it.
+// Each level is played from OK to its level-end screen at the game's fixed
+// frame time of 1/60 s; the figure is the game time of all of them divided by
+// the wall time they took, both measured in this one run.
+// Goal: at least 200 times real time.
+
+#include "bench/ratio_reporter.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/nav/nav_system.h"
+#include "engine/physics/physics_system.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/player_prefs.h"
+#include "engine/run/engine.h"
+#include "engine/scene/scene_manager.h"
+#include "game/bot/autoplay.h"
+#include "game/level/level_handeling.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+// Seconds of processor time this thread has used: the machine's other load does not count in it.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+constexpr double kLevelLimitSeconds = 600;  // game time: a level not over by then failed
+
+struct Level {
+  int mode, level;
+};
+// Of each mode a short fight and a long one (a bomb, spawners and a hostage in mode 2).
+constexpr Level kLevels[] = {{1, 1}, {1, 6}, {2, 3}, {2, 8}};
+
+}  // namespace
+
+int main() {
+  namespace fs = std::filesystem;
+  const fs::path data = fs::temp_directory_path() / ("zs-bench-autoplay-" + std::to_string(getpid()));
+  double gameSeconds = 0, wallSeconds = 0, cpuSeconds = 0;
+  bool allEnded = true;
+  {
+    zs::Engine engine;
+    zs::Platform platform({data, {}, "UTC"});
+    engine.AddSystem(&platform);
+    zs::AudioSystem audio(engine);
+    zs::PhysicsSystem physics(engine);
+    zs::NavSystem navigation(engine, data / "navmesh");
+    game::bot::Autoplay bot(engine);
+    bot.SetOn(true);
+    zs::Random::InitState(1);
+    for (const Level& l : kLevels) {
+      zs::PlayerPrefs::SetInt("SelectMode", l.mode);
+      zs::PlayerPrefs::SetInt("SelectLevel", l.level);
+      std::string error;
+      if (!engine.LoadSceneAndStart("game_play", error)) {
+        Goals::Fail("level game time / wall time", error);
+        return Goals::ExitStatus();
+      }
+      // From the first frame of the level (its mesh is built or read by now) to its end screen.
+      double startGame = zs::Time::time();
+      auto startWall = std::chrono::steady_clock::now();
+      double startCpu = ThreadSeconds();
+      while (zs::SceneManager::ActiveSceneName() == "game_play" &&
+             zs::Time::time() < startGame + kLevelLimitSeconds)
+        engine.Frame(kFrame);
+      double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - startWall).count();
+      double cpu = ThreadSeconds() - startCpu;
+      double game = zs::Time::time() - startGame;
+      bool ended = zs::SceneManager::ActiveSceneName() == "level_end";
+      bool won = n_level_handeling::level_handeling::is_complete;
+      std::printf("mode %d level %2d: %s after %6.1f s of game time in %6.3f s (%6.3f s of processor time): %5.0f x real "
+                  "time\n",
+                  l.mode, l.level, !ended ? "not over" : won ? "won " : "lost", game, wall, cpu, game / wall);
+      allEnded = allEnded && ended;
+      gameSeconds += game;
+      wallSeconds += wall;
+      cpuSeconds += cpu;
+    }
+  }
+  fs::remove_all(data);
+  // On a loaded machine the wall clock also counts other programs' turns; the processor-time figure shows how far.
+  std::printf("game time / processor time of the playing thread: %.0f x\n\n", gameSeconds / cpuSeconds);
+  if (!allEnded) Goals::Fail("every level played to its end", "a level did not end");
+  Goals::AtLeast("level game time / wall time (bot playing)", gameSeconds / wallSeconds, 200, 0);
+  return Goals::ExitStatus();
+}
