@@ -89,7 +89,7 @@ def drum(name, x, z, blown=()):
     return {"name": name, "layer": PROP_LAYER, "tag": "Metal", "position": [x, 0.6, z], "scale": [0.6, 0.6, 0.6],
             "components": [{"type": "MeshFilter", "fields": {"mesh": "cylinder"}},
                            {"type": "MeshRenderer", "fields": {"sharedMaterial": {"color": [0.7, 0.12, 0.08, 1]}}},
-                           {"type": "MeshCollider", "fields": {"convex": True}},
+                           {"type": "MeshCollider", "fields": {"sharedMesh": "cylinder", "convex": True}},
                            {"type": "AudioSource", "fields": {"clip": "audio/gun_shot_heavy.wav", "playOnAwake": False,
                                                              "spatialBlend": 1, "volume": 1}},
                            {"type": "ExplosiveObject", "fields": fields}]}
@@ -195,6 +195,10 @@ def together(*builders):
             for child in other["children"]:
                 child["position"] = [round(c + o - p, 3) for c, o, p in
                                      zip(child.get("position", [0, 0, 0]), other["position"], origin)]
+                names = {c["name"] for c in node["children"]}
+                if child["name"] in names:  # paths name one object: "Zone", then "Zone 2"
+                    child["name"] = next(f"{child['name']} {n}" for n in range(2, 99)
+                                         if f"{child['name']} {n}" not in names)
                 node["children"].append(child)
         return node
     return build
@@ -212,16 +216,17 @@ MODE2 = [
     Level("the north lane of the middle yard, guarding the yard's mouth", (0, 58, 180), [
         watch(4, 0, 20), patrol(4, 0, 44, [(0, 30), (0, -5)], once=True),
         patrol(4, 0, 56, [(0, 40), (0, -5)], once=True), patrol(4, 0, 68, [(0, 50), (0, -5)], once=True)],
-        guarded((0, -5))),
+        together(guarded((0, -5)), hostage((0, 52)))),
     Level("the south end of the third street, among the drums", (20, -56, 0), [
         watch(4, 0, 20), patrol(4, 0, 30, [(-3, 24), (3, 40)])],
         drums([(-2, 14), (2, 21), (-4, 32), (3, 33)], blows={4: ["Town/Barricade"]})),
     Level("the north end of the first street, ambushed on the way down", (-60, 52, 180), [
         watch(4, 0, 30), patrol(4, 0, 40, [(-2, 34), (2, 50)])],
-        ambushers([(-3, 12), (3, 22), (-3, 34)])),
+        together(ambushers([(-3, 12), (3, 22), (-3, 34)]), reach((0, 38)))),
     Level("the east field, walkers on the south lane", (100, -40, 270), [
         watch(4, 0, 26), patrol(6, 0, 40, [(0, 34), (0, -6)], once=True), hunt(4, 0, 70), spawner(4, 0, 90)],
-        walkers((0, -6), [(-4, -4), (-4, -9), (4, -9), (4, -4)], [(-8, -2), (-8, -14), (8, -14), (8, -2)])),
+        together(walkers((0, -6), [(-4, -4), (-4, -9), (4, -9), (4, -4)], [(-8, -2), (-8, -14), (8, -14), (8, -2)]),
+                 hostage((0, 20)))),
     Level("the avenue by the second street, the hostage at the third", (-30, 14, 90), [
         watch(6, 0, 24), spawner(7, 0, 40), spawner(7, 0, 62)], hostage((0, 50))),
     Level("the east field, the bomb at the fourth street's north end", (105, 55, 270), [

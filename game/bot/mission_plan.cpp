@@ -143,8 +143,20 @@ Orders MissionPlan::Next(const MissionScripts& scripts, zs::Vector3 feet, const 
     return o;
   }
   if (zs::GameObject* drum = scripts.NextDrum(feet)) {
-    o.walk = true;
-    o.walkTo = drum->transform().position();
+    // Into range, but out of its blast: the fight shoots it from there.
+    const zs::Vector3 at = drum->transform().position();
+    const float d = Flat(feet, at);
+    if (d > kDrumStandOff + 4.0f) {
+      o.walk = true;
+      o.walkTo = at;
+    } else if (d < kDrumStandOff + 0.5f) {
+      zs::Vector3 away = feet - at;
+      away.y = 0;
+      const float length = zs::Vec::Magnitude(away);
+      away = length > 1e-3f ? away / length : zs::Vector3{1, 0, 0};
+      o.walk = true;
+      o.walkTo = at + away * (kDrumStandOff + 2.5f);
+    }
     return o;
   }
   // Nothing registered yet: spawners and waves send theirs; meet them at the nearest spawner.

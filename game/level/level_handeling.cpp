@@ -2,8 +2,10 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/player_prefs.h"
+#include "engine/scene/world.h"
 #include "game/common/scene_objects.h"
 #include "game/common/store_keys.h"
+#include "game/level/mission_triggers.h"
 #include "game/level/missions.h"
 #include "game/level/zombie_count.h"
 
@@ -157,6 +159,15 @@ void level_handeling::ReleaseNextWave() {
     }
     return;  // at most one wave a frame, in order
   }
+}
+
+bool LastKillWins() {
+  if (zs::PlayerPrefs::GetInt(game::keys::kSelectMode, 0) != 2) return true;
+  if (level_handeling::i_totDrum > 0) return false;
+  const zs::GameObject* zone = zs::World::Current().FindFirstActive([](zs::GameObject& go) {
+    return go.GetComponent<hostage_save>() || go.GetComponent<player_enter>() || go.GetComponent<diffuse_bomb>();
+  });
+  return zone == nullptr;
 }
 
 }  // namespace n_level_handeling

@@ -95,4 +95,10 @@ class level_handeling : public zs::Behaviour {
   std::size_t str_l = 0;
 };
 
+// Whether the kill that leaves no zombie wins the level. It does, except in a
+// mode-2 level that still has a mission to fulfil: a rescue, reach or defusal
+// zone, which waits for the counter to reach 0 and then asks for the player,
+// or a placed drum still standing, whose blast wins once both tallies are 0.
+bool LastKillWins();
+
 }  // namespace n_level_handeling

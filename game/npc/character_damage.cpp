@@ -122,7 +122,7 @@ void CharacterDamage::Retaliate(float healthBefore, zs::Transform* attacker, boo
 void CharacterDamage::CountDeath() {
   level_handeling::i_totSoldier -= 1;
   SetTextOf("t_soldierText", std::to_string(level_handeling::i_totSoldier));
-  if (level_handeling::i_totSoldier <= 0) {
+  if (level_handeling::i_totSoldier <= 0 && n_level_handeling::LastKillWins()) {
     level_handeling::is_complete = true;
     // On an object of its own, so that it survives whatever becomes of this
     // zombie's object.

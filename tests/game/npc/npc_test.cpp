@@ -1,3 +1,6 @@
+#include "engine/platform/player_prefs.h"
+#include "game/common/store_keys.h"
+#include "game/level/mission_triggers.h"
 #include "game/level/waypoint_walkers.h"
 #include "game/npc/level_furniture.h"
 #include "game/npc/npc_spawner.h"
@@ -285,6 +288,37 @@ TEST_F(NpcTest, TheLastKillWinsTheLevelThreeSecondsLaterThoughTheZombiesObjectIs
   EXPECT_EQ(zs::SceneManager::ActiveSceneName(), "arena");
   Seconds(0.15);
   EXPECT_EQ(zs::SceneManager::ActiveSceneName(), "level_end");
+}
+
+TEST_F(NpcTest, InModeTwoTheLastKillWinsOnlyWhenNoMissionIsLeft) {
+  struct Case {
+    int mode;
+    bool zone;  // a rescue zone in the level
+    int drums;  // placed drums still standing
+    bool wins;
+  };
+  for (const Case& c : {Case{1, true, 1, true}, Case{2, false, 0, true}, Case{2, true, 0, false},
+                        Case{2, false, 1, false}}) {
+    zs::PlayerPrefs::SetInt(game::keys::kSelectMode, c.mode);
+    zs::GameObject* zone = nullptr;
+    if (c.zone) {
+      zone = &zs::World::Current().Create("Rescue Zone");
+      zone->AddComponent<n_level_handeling::hostage_save>();
+    }
+    level_handeling::i_totDrum = c.drums;
+    level_handeling::is_complete = false;
+    level_handeling::i_totSoldier = 1;
+    AI& z = Spawn(0, 10, 180, "zombie_plain");
+    Frames(2);
+    z.CharacterDamageComponent->ApplyDamage(150, {0, 0, -1}, {0, 1, 0}, &PlayerObject().transform(), true, false,
+                                            nullptr, 0);
+    EXPECT_EQ(level_handeling::i_totSoldier, 0) << "counted either way";
+    EXPECT_EQ(level_handeling::is_complete, c.wins) << c.mode << " " << c.zone << " " << c.drums;
+    if (zone) zs::Destroy(*zone);
+    Frames(1);
+  }
+  level_handeling::i_totDrum = 0;
+  zs::PlayerPrefs::SetInt(game::keys::kSelectMode, 0);
 }
 
 TEST_F(NpcTest, ARagdollDeathFreesTheBonesAndTheBodyGoesAfterItsStay) {
