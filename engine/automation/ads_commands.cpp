@@ -7,7 +7,7 @@
 namespace zs {
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kAdsUsage =
     "ads fill on|off | ads fail MESSAGE | ads latency SECONDS | ads length SECONDS (0 to 3600) | ads watch full|close | "
     "ads click | ads state";
 
@@ -57,7 +57,7 @@ ConsoleReply Ads(std::string_view rest) {
   } else if (verb == "click" && rest.empty()) {
     return ConsoleReply::Value(svc->ClickShownAd());
   } else if (verb != "state" || !rest.empty()) {
-    return ConsoleReply::Bad(kUsage);
+    return ConsoleReply::Bad(kAdsUsage);
   }
   return ConsoleReply::Value(State(*svc));
 }

@@ -99,6 +99,7 @@ void AddInputCommands(Console& console);
 void AddPlatformCommands(Console& console);
 void AddAdCommands(Console& console);
 void AddScreenCommands(Console& console);
+void AddStatsCommands(Console& console);
 
 Console::Console(Engine& engine, float frameSeconds) : engine_(engine), frameSeconds_(frameSeconds) {
   AddFrameCommands(*this);
@@ -107,6 +108,7 @@ Console::Console(Engine& engine, float frameSeconds) : engine_(engine), frameSec
   AddPlatformCommands(*this);
   AddAdCommands(*this);
   AddScreenCommands(*this);
+  AddStatsCommands(*this);
 }
 
 void Console::AdvanceFrames(long long n) {

@@ -21,8 +21,6 @@ float ValidMass(float kilograms) {
 
 float ValidDrag(float perSecond) { return std::isfinite(perSecond) ? std::max(perSecond, 0.0f) : 0.0f; }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // Bullet scales velocity by (1 - damping)^step; drag scales it by 1 / (1 + drag × step).
 float DampingFor(float drag, float step) {
   if (drag <= 0) return 0;

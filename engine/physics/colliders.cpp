@@ -10,7 +10,7 @@
 namespace zs::physics {
 namespace {
 
-int ValidLayer(int layer) {
+int LayerOrZero(int layer) {
   if (layer >= 0 && layer < kLayerCount) return layer;
   Log::Errorf("physics: collider layer {} is not 0 to 31; using 0", layer);
   return 0;
@@ -165,7 +165,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def) {
   rec.shape = def.shape;
   rec.centre = def.centre;
   rec.pose = def.pose;
-  rec.layer = ValidLayer(def.layer);
+  rec.layer = LayerOrZero(def.layer);
   rec.trigger = def.isTrigger;
   rec.enabled = def.enabled;
   rec.material = def.material;
@@ -331,7 +331,7 @@ void PhysicsWorld::SetLayer(ColliderId collider, int layer) {
   State& s = *state_;
   ColliderRecord* c = s.Collider(collider);
   if (!c) return;
-  c->layer = ValidLayer(layer);
+  c->layer = LayerOrZero(layer);
   if (c->placement == Placement::BodyShape)
     s.RebuildBody(static_cast<std::uint32_t>(c->body));
   else if (btCollisionObject* o = s.ObjectOf(*c))

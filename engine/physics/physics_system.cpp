@@ -1,6 +1,7 @@
 #include "engine/physics/physics_system.h"
 
 #include "engine/core/log.h"
+#include "engine/scene/guarded_call.h"
 #include "engine/physics/character_joint.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
@@ -380,15 +381,20 @@ void PhysicsSystem::Dispatch() {
       for (GameObject* go : targets) {
         if (!go) continue;
         ForEachComponent(*go, [&](Component& comp) {
-          if (trigger) {
-            if (phase == 0) comp.OnTriggerEnter(other);
-            if (phase == 1) comp.OnTriggerStay(other);
-            if (phase == 2) comp.OnTriggerExit(other);
-          } else {
-            if (phase == 0) comp.OnCollisionEnter(*collision);
-            if (phase == 1) comp.OnCollisionStay(*collision);
-            if (phase == 2) comp.OnCollisionExit(*collision);
-          }
+          static constexpr std::string_view kNames[2][3] = {
+              {"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"},
+              {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"}};
+          GuardedCall(comp, kNames[trigger][phase], [&] {
+            if (trigger) {
+              if (phase == 0) comp.OnTriggerEnter(other);
+              if (phase == 1) comp.OnTriggerStay(other);
+              if (phase == 2) comp.OnTriggerExit(other);
+            } else {
+              if (phase == 0) comp.OnCollisionEnter(*collision);
+              if (phase == 1) comp.OnCollisionStay(*collision);
+              if (phase == 2) comp.OnCollisionExit(*collision);
+            }
+          });
         });
       }
     };

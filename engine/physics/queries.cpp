@@ -14,8 +14,6 @@ namespace {
 
 using State = PhysicsWorld::State;
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // A usable query direction and length, or false when the query can hit nothing.
 bool Segment(Vector3 origin, Vector3 direction, float maxDistance, btVector3& unit, float& length) {
   if (!Finite(origin) || !Finite(direction) || !(maxDistance > 0)) return false;

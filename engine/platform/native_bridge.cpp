@@ -12,7 +12,7 @@ namespace {
 using StandIn = std::function<void(const NativeCall&)>;
 
 struct Bridge {
-  std::vector<NativeCall> calls;
+  std::deque<NativeCall> calls;
   std::optional<Toast> toast;
   std::map<std::string, StandIn, std::less<>> standIns;  // by "class.method"
 };
@@ -55,6 +55,7 @@ void JavaClass::CallStatic(std::string_view method, std::vector<NativeValue> arg
   std::string list;
   for (const auto& a : call.args) list += (list.empty() ? "" : ", ") + Describe(a);
   Log::Infof("native: {}.{}({})", name_, method, list);
+  if (b.calls.size() == kMaxRecordedCalls) b.calls.pop_front();
   b.calls.push_back(std::move(call));
   auto it = b.standIns.find(name_ + "." + std::string(method));
   if (it != b.standIns.end()) it->second(b.calls.back());
@@ -71,7 +72,7 @@ void ShowToast(std::string text, bool isLong) {
   State().toast = Toast{std::move(text), isLong, Time::realtimeSinceStartup()};
 }
 
-const std::vector<NativeCall>& Calls() { return State().calls; }
+const std::deque<NativeCall>& Calls() { return State().calls; }
 void ClearCalls() { State().calls.clear(); }
 const Toast* CurrentToast() {
   const auto& t = State().toast;

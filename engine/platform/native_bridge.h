@@ -1,10 +1,12 @@
 #pragma once
 // The Android native bridge's stand-in: static calls on a named native class
 // with plain arguments, as game code makes them on a phone. This platform has
-// no Java side, so every call is recorded and logged, and goes to the
+// no Java side, so every call is logged, the latest are recorded, and goes to the
 // stand-in of its class when there is one. The app's toast helper has one:
 // its toast is logged and kept as the toast on screen.
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -50,7 +52,9 @@ class JavaClass {
 // The engine's player class, which holds the current activity.
 inline constexpr std::string_view kPlayerClass = "zs.engine.PlayerActivity";
 
-const std::vector<NativeCall>& Calls();
+// The latest calls, oldest first: at most kMaxRecordedCalls (a long run makes calls without end).
+inline constexpr std::size_t kMaxRecordedCalls = 256;
+const std::deque<NativeCall>& Calls();
 void ClearCalls();
 // Shows a toast as the app's toast helper does (the engine's own notices use it).
 void ShowToast(std::string text, bool isLong);

@@ -2,7 +2,7 @@
 
 namespace zs {
 namespace {
-std::vector<Light*>& EnabledList() {
+std::vector<Light*>& EnabledLights() {
   static std::vector<Light*> list;
   return list;
 }
@@ -10,8 +10,8 @@ std::vector<Light*>& EnabledList() {
 
 ZS_REGISTER_COMPONENT(Light)
 
-void Light::OnEnable() { EnabledList().push_back(this); }
-void Light::OnDisable() { std::erase(EnabledList(), this); }
-const std::vector<Light*>& Light::enabledLights() { return EnabledList(); }
+void Light::OnEnable() { EnabledLights().push_back(this); }
+void Light::OnDisable() { std::erase(EnabledLights(), this); }
+const std::vector<Light*>& Light::enabledLights() { return EnabledLights(); }
 
 }  // namespace zs

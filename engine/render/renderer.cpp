@@ -9,7 +9,7 @@ ZS_REGISTER_COMPONENT(MeshRenderer)
 ZS_REGISTER_COMPONENT(SkinnedMeshRenderer)
 
 namespace {
-std::vector<Renderer*>& EnabledList() {
+std::vector<Renderer*>& EnabledRenderers() {
   static std::vector<Renderer*> list;
   return list;
 }
@@ -19,19 +19,19 @@ std::vector<Renderer*>& EnabledList() {
 // unloads in n steps: the last one takes the place of the one that leaves.
 void Renderer::OnEnable() {
   if (enabledIndex_ >= 0) return;
-  enabledIndex_ = static_cast<std::ptrdiff_t>(EnabledList().size());
-  EnabledList().push_back(this);
+  enabledIndex_ = static_cast<std::ptrdiff_t>(EnabledRenderers().size());
+  EnabledRenderers().push_back(this);
 }
 void Renderer::OnDisable() {
   if (enabledIndex_ < 0) return;
-  std::vector<Renderer*>& list = EnabledList();
+  std::vector<Renderer*>& list = EnabledRenderers();
   Renderer* last = list.back();
   list[static_cast<std::size_t>(enabledIndex_)] = last;
   last->enabledIndex_ = enabledIndex_;
   list.pop_back();
   enabledIndex_ = -1;
 }
-const std::vector<Renderer*>& Renderer::enabledRenderers() { return EnabledList(); }
+const std::vector<Renderer*>& Renderer::enabledRenderers() { return EnabledRenderers(); }
 
 const Mesh* Renderer::drawnMesh() const {
   if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(this)) return skinned->sharedMesh.get();

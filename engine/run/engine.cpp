@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/run/controls.h"
+#include "engine/scene/guarded_call.h"
 
 #include <algorithm>
 #include <cassert>
@@ -82,8 +83,8 @@ void Engine::Frame(float realSeconds) {
     t.fixedTime = next;
     t.inFixedStep = true;
     t.deltaTime = t.fixedDeltaTime;
-    world_.fixedUpdates().ForEach([](Component& c) { c.FixedUpdate(); });
-    for (EngineSystem* s : systems_) s->OnFixedStep(t.fixedDeltaTime);
+    world_.fixedUpdates().ForEach([](Component& c) { GuardedCall(c, "FixedUpdate", [&c] { c.FixedUpdate(); }); });
+    for (EngineSystem* s : systems_) GuardedPhase("a physics step", [&] { s->OnFixedStep(t.fixedDeltaTime); });
     scheduler_.RunAfterFixedStep();
     t.inFixedStep = false;
     t.deltaTime = frameDelta;
@@ -91,27 +92,27 @@ void Engine::Frame(float realSeconds) {
 
   // 2. Input.
   Controls::Snapshot();
-  for (EngineSystem* s : systems_) s->OnInput();
+  for (EngineSystem* s : systems_) GuardedPhase("the input phase", [s] { s->OnInput(); });
 
   // 3. Starts and Updates.
   world_.RunPendingStarts();
-  world_.updates().ForEach([](Component& c) { c.Update(); });
-  for (EngineSystem* s : systems_) s->OnAfterUpdate();
+  world_.updates().ForEach([](Component& c) { GuardedCall(c, "Update", [&c] { c.Update(); }); });
+  for (EngineSystem* s : systems_) GuardedPhase("the after-update phase", [s] { s->OnAfterUpdate(); });
 
   // 4. Routines and timed calls.
   scheduler_.RunDue(t.time);
 
   // 5. LateUpdate.
-  world_.lateUpdates().ForEach([](Component& c) { c.LateUpdate(); });
+  world_.lateUpdates().ForEach([](Component& c) { GuardedCall(c, "LateUpdate", [&c] { c.LateUpdate(); }); });
 
   // 6. Render and end-of-frame waits.
-  for (EngineSystem* s : systems_) s->OnRender();
+  for (EngineSystem* s : systems_) GuardedPhase("rendering", [s] { s->OnRender(); });
   scheduler_.RunEndOfFrame();
 
   // 7. Removals, then a scene load.
   world_.ProcessRemovals(t.time);
   scenes_.ProcessPendingLoad();
-  for (EngineSystem* s : systems_) s->OnFrameEnd(unscaled);
+  for (EngineSystem* s : systems_) GuardedPhase("the end of the frame", [&] { s->OnFrameEnd(unscaled); });
 }
 
 bool Engine::LoadSceneAndStart(std::string_view scene, std::string& error) {

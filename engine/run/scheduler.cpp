@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/guarded_call.h"
 
 #include <algorithm>
 #include <cassert>
@@ -235,8 +236,10 @@ void Scheduler::FireInvoke(InvokeHandle handle, double now) {
   else
     invokes_.Erase(handle);  // done, or its object was removed
   if (!target) return;
-  ReadContext ctx;
-  op->invoke(*target, {}, ctx);
+  GuardedCall(*target, op->name, [&] {
+    ReadContext ctx;
+    op->invoke(*target, {}, ctx);
+  });
 }
 
 // ---- Frame phases ----
@@ -293,13 +296,10 @@ void Scheduler::RunAfterFixedStep() { RunList(fixedStep_, WaitKind::FixedStep, f
 // ---- Awaiters and the routine type ----
 
 void Routine::promise_type::unhandled_exception() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    Log::Errorf("a routine failed: {}", e.what());
-  } catch (...) {
-    Log::Error("a routine failed with an unknown exception");
-  }
+  if (state.owner)
+    detail::ReportCallbackFailure(state.owner->id(), state.name.empty() ? std::string_view("a routine") : state.name);
+  else
+    detail::ReportPhaseFailure("a routine whose owner was removed");
 }
 
 Routine& Routine::operator=(Routine&& other) noexcept {

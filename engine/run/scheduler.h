@@ -36,6 +36,7 @@ class Scheduler : public WorldObserver {
   void Invoke(Component& target, std::string_view method, float delaySeconds, float repeatSeconds = -1);
   void CancelInvoke(Component& target, std::string_view method = {});
   bool IsInvoking(const Component& target, std::string_view method = {}) const;
+  std::size_t timedCallCount() const { return invokes_.size(); }
 
   // ---- Frame phases (called by the frame loop) ----
   void BeginFrame(std::int64_t frame) { frame_ = frame; }

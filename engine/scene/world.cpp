@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/small_sort.h"
+#include "engine/scene/guarded_call.h"
 
 #include <algorithm>
 #include <cassert>
@@ -143,7 +144,7 @@ void World::WakeTree(GameObject& root) {
     if (c.removing_ || !c.owner_->activeInHierarchy_) continue;
     if (!c.awoken_) {
       c.awoken_ = true;
-      c.Awake();
+      GuardedCall(c, "Awake", [&] { c.Awake(); });
     }
     if (c.enabled_ && !c.live_ && !c.removing_ && c.owner_->activeInHierarchy_) Enable(c);
   }
@@ -167,7 +168,7 @@ void World::SleepTree(GameObject& root) {
 
 void World::Enable(Component& c) {
   c.live_ = true;
-  c.OnEnable();
+  GuardedCall(c, "OnEnable", [&] { c.OnEnable(); });
   if (!c.live_) return;  // OnEnable turned it off again
   if (c.started_) {
     AddToLists(c);
@@ -180,7 +181,7 @@ void World::Enable(Component& c) {
 void World::Disable(Component& c) {
   c.live_ = false;
   RemoveFromLists(c);
-  c.OnDisable();
+  GuardedCall(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
 void World::AddToLists(Component& c) {
@@ -208,7 +209,7 @@ void World::RunPendingStarts() {
     for (Component* c : batch) {
       if (!c->live_ || c->started_ || c->removing_) continue;
       c->started_ = true;
-      c->Start();
+      GuardedCall(*c, "Start", [c] { c->Start(); });
       if (c->live_) AddToLists(*c);
     }
     batch.clear();
@@ -225,7 +226,7 @@ Component& World::AddComponentTo(GameObject& go, const TypeInfo& type) {
   go.components_.emplace_back(c);
   if (!building() && go.activeInHierarchy_) {
     c->awoken_ = true;
-    c->Awake();
+    GuardedCall(*c, "Awake", [c] { c->Awake(); });
     if (c->enabled_ && !c->live_ && !c->removing_ && go.activeInHierarchy_) Enable(*c);
   }
   return *c;
@@ -331,7 +332,7 @@ void World::ProcessRemovals(double now) {
 void World::RemoveComponentNow(Component& c) {
   c.removing_ = true;
   if (c.live_) Disable(c);
-  if (c.awoken_) c.OnDestroy();
+  if (c.awoken_) GuardedCall(c, "OnDestroy", [&] { c.OnDestroy(); });
   c.OnEngineRemoved();
   for (WorldObserver* o : observers_) o->OnComponentRemoved(c);
   if (c.lists_ & ListBit::kPendingStart) std::erase(pendingStarts_, &c);
@@ -356,7 +357,7 @@ void World::RemoveNow(GameObject& root) {
     }
   for (GameObject* go : tree)
     for (const auto& c : go->components_) {
-      if (c->awoken_) c->OnDestroy();
+      if (c->awoken_) GuardedCall(*c, "OnDestroy", [&c] { c->OnDestroy(); });
       c->OnEngineRemoved();
       for (WorldObserver* o : observers_) o->OnComponentRemoved(*c);
       if (c->lists_ & ListBit::kPendingStart) std::erase(pendingStarts_, c.get());
@@ -427,7 +428,7 @@ void World::Quit() {
     return false;
   });
   for (const Ref<Component>& ref : all)
-    if (Component* c = ref.get()) c->OnApplicationQuit();
+    if (Component* c = ref.get()) GuardedCall(*c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
 }
 
 }  // namespace zs

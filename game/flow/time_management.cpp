@@ -15,6 +15,9 @@ void MarkDailyBonusRunStart() {
 }
 
 void TimeManagement::Awake() {
+  // Every menu load brings its own timer and each survives scene loads: the
+  // one before goes, or a long run would keep one more timer per menu visit.
+  if (TimeManagement* previous = instance.get(); previous && previous != this) zs::Destroy(previous->gameObject());
   zs::DontDestroyOnLoad(gameObject());
   MarkDailyBonusRunStart();
 }

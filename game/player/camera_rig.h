@@ -61,9 +61,6 @@ class WeaponPivot : public zs::Behaviour {
   void PlayLandAnim();
   void LateUpdate() override;
   BOOST_DESCRIBE_CLASS(WeaponPivot, (), (jumpDip, landDip, recover, offset, PlayJumpAnim, PlayLandAnim), (), ())
- private:
-  zs::Vector3 rest_{0.0f};
-  bool hasRest_ = false;
 };
 
 // Steps while walking and landing sounds by the ground's surface tag.

@@ -5,6 +5,7 @@
 #include "engine/physics/physics.h"
 #include "engine/platform/player_prefs.h"
 #include "game/common/layers.h"
+#include "game/common/play_audio_at_pos.h"
 #include "game/common/scene_objects.h"
 #include "game/player/camera_control.h"
 #include "game/player/camera_rig.h"
@@ -28,10 +29,6 @@ void FPSPlayer::Reflect(zs::TypeInfo& t) {
 }
 
 namespace {
-
-void Play(const zs::Ref<zs::AudioSource>& source, const std::shared_ptr<zs::AudioClip>& clip, float volume = 1) {
-  if (zs::AudioSource* s = source.get(); s && clip) s->PlayOneShot(clip, volume);
-}
 
 template <class T>
 T* ComponentOf(const zs::Ref<zs::GameObject>& object) {
@@ -202,7 +199,7 @@ void FPSPlayer::BulletTimeStep() {
   float step = 3 * zs::Time::deltaTime();
   if (!bulletTimeActive) {
     if (!bullettimefxstate_) {
-      Play(otherfx, exitBulletTimeFx);
+      PlayOneShotOn(otherfx, exitBulletTimeFx);
       bullettimefxstate_ = true;
       enterfxstate_ = false;
       if (FPSRigidBodyWalker* walker = FPSWalkerComponent.get()) walker->moveSpeedMult = 1;
@@ -211,7 +208,7 @@ void FPSPlayer::BulletTimeStep() {
     zs::Time::set_timeScale(std::fabs(next - 1) < 0.05f ? 1.0f : next);
   } else {
     if (!enterfxstate_) {
-      Play(otherfx, enterBulletTimeFx);
+      PlayOneShotOn(otherfx, enterBulletTimeFx);
       enterfxstate_ = true;
       bullettimefxstate_ = false;
     }
@@ -315,7 +312,7 @@ void FPSPlayer::ApplyDamage(float damage, zs::Transform* attacker, bool isMeleeA
     zs::Vector3 facing = weaponCameraObj ? weaponCameraObj->transform().forward() : transform().forward();
     blockAngle = length > 0 ? glm::dot(toAttacker / length, facing) : 0;
     if (blockAngle > weapon->blockCoverage) {
-      Play(otherfx, weapon->blockSound);
+      PlayOneShotOn(otherfx, weapon->blockSound);
       damage *= 1 - weapon->blockDefenseAmt;
       blockState = true;
     }
@@ -329,10 +326,10 @@ void FPSPlayer::ApplyDamage(float damage, zs::Transform* attacker, bool isMeleeA
     PainFlash(painFadeColor);
   }
   if (walker && walker->holdingBreath && now > gotHitTimer && painDrown) {
-    Play(otherfx, painDrown);
+    PlayOneShotOn(otherfx, painDrown);
     gotHitTimer = now + zs::Random::Range(0.5f, 0.75f);
   } else if (!blockState && now > gotHitTimer && painBig && painLittle) {
-    Play(otherfx, damage > 30 || hitPoints < 40 ? painBig : painLittle);
+    PlayOneShotOn(otherfx, damage > 30 || hitPoints < 40 ? painBig : painLittle);
     gotHitTimer = now + zs::Random::Range(0.5f, 0.75f);
   }
   CameraControl* control = CameraControlComponent.get();
@@ -372,7 +369,7 @@ void FPSPlayer::Die() {
   deadHandled_ = true;
   bulletTimeActive = false;
   FPSRigidBodyWalker* walker = FPSWalkerComponent.get();
-  Play(otherfx, walker && walker->drowning ? dieDrown : die);
+  PlayOneShotOn(otherfx, walker && walker->drowning ? dieDrown : die);
   if (walker) {
     walker->inputX = walker->inputY = 0;
     walker->cancelSprint = true;
@@ -456,7 +453,7 @@ void FPSPlayer::UpdateHitmarker() {
   if (now < hitTime + 0.3f) {
     if (!hitMarkerState && gun) {
       if (marker) marker->set_enabled(true);
-      Play(hitmarkfx, hitMarker);
+      PlayOneShotOn(hitmarkfx, hitMarker);
       hitMarkerState = true;
     }
   } else if (hitMarkerState || (marker && marker->enabled())) {

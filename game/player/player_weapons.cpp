@@ -26,9 +26,9 @@ void PlayerWeapons::Reflect(zs::TypeInfo& t) {
 
 namespace {
 
-constexpr float kSwitchSeconds = 0.87f;  // a switch blocks firing, reloading and further changes this long
-constexpr float kNoWaitSeconds = 2;      // the level's first seconds: switches go at once
-constexpr float kSilentSeconds = 1;      // and make no change sound
+constexpr float kSwitchSeconds = 0.87f;     // a switch blocks firing, reloading and further changes this long
+constexpr float kInstantSwitchSeconds = 2;  // the level's first seconds: switches go at once
+constexpr float kSilentSeconds = 1;         // and make no change sound
 
 zs::Animator* AnimatorOf(WeaponBehavior* weapon) { return weapon ? weapon->GetComponent<zs::Animator>() : nullptr; }
 
@@ -99,7 +99,7 @@ bool PlayerWeapons::ChangesBlocked() const {
   WeaponBehavior* current = CurrentWeaponBehaviorComponent.get();
   FPSPlayer* player = FPSPlayerComponent.get();
   bool alive = player && player->hitPoints >= 1;
-  return zs::Time::timeSinceLevelLoad() < kNoWaitSeconds || zs::Time::timeScale() == 0 ||
+  return zs::Time::timeSinceLevelLoad() < kInstantSwitchSeconds || zs::Time::timeScale() == 0 ||
          (walker && walker->sprintActive && !walker->grounded) || switching || (input && input->toggleCameraHold) ||
          (current && current->shooting && alive) || (walker && walker->holdingObject);
 }
@@ -221,7 +221,7 @@ zs::Routine PlayerWeapons::SelectWeapon(int index, bool isOffhandThrow, bool end
   bool sprintPose = walker && (walker->canRun || walker->proneMove);
   if (outgoing && outgoing->gameObject().activeInHierarchy())
     Trigger(AnimatorOf(outgoing), sprintPose ? "SprintBack" : "Switch");
-  bool waits = sinceLoad > kNoWaitSeconds;
+  bool waits = sinceLoad > kInstantSwitchSeconds;
   if (waits) {
     if (Ironsights* sights = IronsightsComponent.get(); sights && !isOffhandThrow)
       sights->switchMove = outgoing && outgoing->verticalWeapon ? -1.2f : -0.4f;

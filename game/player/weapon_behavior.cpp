@@ -11,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/render/renderer.h"
 #include "game/common/layers.h"
+#include "game/common/play_audio_at_pos.h"
 #include "game/common/scene_objects.h"
 #include "game/npc/character_damage.h"
 #include "game/npc/location_damage.h"
@@ -48,10 +49,6 @@ constexpr float kNoWaitSeconds = 2;  // the level's first seconds: no reload, no
 constexpr float kAimPointDistance = 20;
 
 float Now() { return zs::Time::time(); }
-
-void Play(const zs::Ref<zs::AudioSource>& source, const std::shared_ptr<zs::AudioClip>& clip, float volume = 1) {
-  if (zs::AudioSource* s = source.get(); s && clip) s->PlayOneShot(clip, volume);
-}
 
 void Trigger(const zs::Ref<zs::Animator>& animator, std::string_view name) {
   if (zs::Animator* a = animator.get(); a && a->controller) a->SetTrigger(name);
@@ -158,7 +155,7 @@ void WeaponBehavior::InitializeWeapon() {
     startTime = Now();
     if (!weapons->offhandThrowActive) {
       readyTimeAmt = readyTime;
-      Play(otherfx, readySnd);
+      PlayOneShotOn(otherfx, readySnd);
       WeaponAnim("Ready");
     } else {
       readyTimeAmt = readyTime * offhandThrowReadyMod;
@@ -362,7 +359,7 @@ void WeaponBehavior::SprintInterplay(bool fireHeld) {
 void WeaponBehavior::DryFire(bool fireHeld) {
   if (fireHeld) {
     if (cantFireState && canShoot && bulletsLeft < 1 && ammo < 1 && doReload && !meleeIfNoAmmo && AnimPlayed(0.65f)) {
-      Play(otherfx, noammoSnd);
+      PlayOneShotOn(otherfx, noammoSnd);
       shooting = false;
       cantFireState = false;
     }
@@ -396,7 +393,7 @@ void WeaponBehavior::FireModeSwitch() {
     muzzleFlashReduction = projectileCount >= 2 ? 2.0f : 6.5f;
     if (burstAndAuto) burstFire = true;
   }
-  Play(otherfx, noammoSnd);
+  PlayOneShotOn(otherfx, noammoSnd);
 }
 
 void WeaponBehavior::TriggerStep(bool fireHeld) {
@@ -461,7 +458,7 @@ void WeaponBehavior::Fire() {
   if (control && (control->rotating || (control->thirdPersonActive && disableFiring))) return;
   if ((walker->holdingBreath && !fireableUnderwater) || (walker->holdingBreath && walker->lowerGunForSwim)) {
     if (cantFireState) {
-      Play(otherfx, noammoSnd);
+      PlayOneShotOn(otherfx, noammoSnd);
       cantFireState = false;
     }
     waterFireState = true;
@@ -484,7 +481,7 @@ void WeaponBehavior::Fire() {
 
   float pitch = zs::Random::Range(0.96f, 1.0f);
   if (meleeActive) {
-    Play(otherfx, meleeSnd);
+    PlayOneShotOn(otherfx, meleeSnd);
     silentShots = true;
   } else {
     if (zs::Time::timeScale() == 1 && !usingGameClock_) {
@@ -720,7 +717,7 @@ zs::Routine WeaponBehavior::Reload() {
   if (FPSPlayer* player = FPSPlayerComponent.get()) player->zoomed = false;
   bool magazine = IsMagazineWeapon();
   if (magazine) {
-    Play(otherfx, reloadSnd);
+    PlayOneShotOn(otherfx, reloadSnd);
     Trigger(CameraAnimatorComponent, PistolSprintAnim                         ? "CamReloadPistol"
                                      : weaponNumber >= 5 && weaponNumber <= 7 ? "CamReloadAK47"
                                                                               : "CamReloadMP5");
@@ -759,12 +756,12 @@ zs::Routine WeaponBehavior::Reload() {
   float pitch = zs::Random::Range(0.95f, 1.0f) * zs::Time::timeScale();
   if (bulletsNeeded > bulletsToReload && ammo > 0) {
     if (otherfx) otherfx->pitch = pitch;
-    Play(otherfx, reloadSnd);
+    PlayOneShotOn(otherfx, reloadSnd);
     reloadEndTime = Now();
     StartCoroutine(Reload(), "Reload");  // the next shell, after reloadTime
   } else {
     if (otherfx) otherfx->pitch = pitch;
-    Play(otherfx, reloadLastSnd);
+    PlayOneShotOn(otherfx, reloadLastSnd);
     WeaponAnim("Neutral");
     reloadLastStartTime = Now();
     set_reloading(false);

@@ -10,6 +10,8 @@
 
 namespace zs::physics {
 
+inline bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
 inline Vector3 ToVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }

@@ -3,6 +3,7 @@
 #include "engine/run/engine.h"
 
 #include "tests/engine/platform/test_support.h"
+#include "tests/support/frames.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-constexpr float kFrame = 1.0f / 60;
 
 std::shared_ptr<AnimationClip> Clip(const Json& doc, const std::string& name) {
   std::string error;

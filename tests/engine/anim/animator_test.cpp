@@ -4,6 +4,7 @@
 
 #include "tests/engine/platform/test_support.h"
 #include "tests/support/zombie_rig.h"
+#include "tests/support/frames.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-constexpr float kFrame = 1.0f / 60;
 
 std::string StateOf(Animator& a) { return std::string(a.GetCurrentAnimatorStateInfo().name); }
 

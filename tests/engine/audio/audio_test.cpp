@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 
 #include "tests/support/scene_json.h"
+#include "tests/support/frames.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -14,8 +15,6 @@
 
 namespace zs::test {
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
 
 std::shared_ptr<AudioClip> SilentClip(float seconds, int frequency = 44100) {
   return AudioClip::Create("silence", std::vector<float>(static_cast<std::size_t>(seconds * frequency)), 1, frequency);

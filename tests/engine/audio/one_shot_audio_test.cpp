@@ -1,12 +1,11 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/one_shot_audio.h"
+#include "tests/support/frames.h"
 
 #include <gtest/gtest.h>
 
 namespace zs::test {
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
 
 std::shared_ptr<AudioClip> Silence(float seconds) {
   return AudioClip::Create("silence", std::vector<float>(static_cast<std::size_t>(seconds * 8000)), 1, 8000);

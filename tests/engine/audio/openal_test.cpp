@@ -3,6 +3,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/openal_backend.h"
 #include "engine/core/log.h"
+#include "tests/support/frames.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 
 namespace zs::test {
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
 
 std::shared_ptr<AudioClip> Tone(float seconds, int channels = 1) {
   std::vector<float> samples(static_cast<std::size_t>(seconds * 22050) * static_cast<std::size_t>(channels));

@@ -111,6 +111,29 @@ TEST_F(ConsoleTest, CallPassesJsonArgumentsAndObjectsAndStartsRoutines) {
   EXPECT_EQ(a->GetComponent<Target>()->hits, 7);
 }
 
+// What a soak samples: each count follows what the game starts and ends.
+TEST_F(ConsoleTest, StatsCountObjectsRoutinesAndTimedCalls) {
+  Json before = Value("stats");
+  EXPECT_GT(before["residentKiB"].get<long long>(), 0);
+  EXPECT_EQ(before["sceneObjects"], 3);
+  EXPECT_EQ(before["routines"], 0);
+  EXPECT_EQ(before["timedCalls"], 0);
+  Value("call \"Enemy\"/Target.Blink");
+  a->GetComponent<Target>()->Invoke("Blink", 5);
+  World::Current().Create("Extra").AddComponent<Target>();
+  Json after = Value("stats");
+  EXPECT_EQ(after["routines"], 1);
+  EXPECT_EQ(after["timedCalls"], 1);
+  EXPECT_EQ(after["sceneObjects"], 4);
+  EXPECT_EQ(after["objects"].get<std::size_t>(), before["objects"].get<std::size_t>() + 3);  // object, transform, target
+  Destroy(*a);
+  Value("wait 5");  // a removed component's timed call is dropped when it falls due
+  Json gone = Value("stats");
+  EXPECT_EQ(gone["routines"], 0);
+  EXPECT_EQ(gone["timedCalls"], 0);
+  EXPECT_EQ(KindOf("stats now"), ConsoleReply::Kind::Malformed);
+}
+
 TEST_F(ConsoleTest, SpawnPlacesACopyOfATemplateAndDestroyWaitsForTheFrameEnd) {
   namespace fs = std::filesystem;
   fs::path root = fs::temp_directory_path() / ("zs-console-" + std::to_string(::getpid()));

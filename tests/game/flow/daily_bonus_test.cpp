@@ -141,6 +141,17 @@ TEST_F(DailyBonusTest, TheTimerMeasuresLocalTimeSinceTheClaimAndSurvivesSceneLoa
   EXPECT_TRUE(timer->gameObject().keptAcrossLoads());
   Load(R"({"objects": [{"name": "Elsewhere"}]})");
   EXPECT_EQ(TimeManagement::instance.get(), timer);
+  // Each visit to the menu brings a timer; only the newest is kept, or a long run gathers one per visit.
+  Load(BonusScene());
+  Load(BonusScene());
+  Frames(1);
+  int timers = 0;
+  zs::World::Current().FindFirst([&](zs::GameObject& go) {
+    timers += go.GetComponent<TimeManagement>() != nullptr;
+    return false;
+  });
+  EXPECT_EQ(timers, 1);
+  EXPECT_NE(TimeManagement::instance.get(), timer);
 }
 
 TEST_F(DailyBonusTest, AGoldEntryPaysNothingButAdvancesTheSeries) {

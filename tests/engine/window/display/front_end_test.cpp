@@ -98,7 +98,7 @@ TEST_F(Windowed, TheMainMenuOpensOnItsLoadingPanel) {
 
 TEST_F(Windowed, AClickOnTheWindowRunsTheButtonsOperation) {
   Load("main_menu");
-  Frames(60 * 5 + 10);  // the loading countdown
+  for (int i = 0; i < 22; ++i) engine.Frame(0.25f);  // the loading panel's 5 s, in few frames drawn
   Object("DailyBonusCanvas", "DailyBonus/DailyBonusPanel").SetActive(false);
   Frames(1);
   ASSERT_TRUE(Object("MenuCanvas", "MainMenuPanel").activeInHierarchy());
