@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/scene/game_object.h"
+#include "game/bot/navigation.h"
 #include "game/bot/perception.h"
 #include "game/level/explosive_object.h"
 #include "game/level/level_handeling.h"
@@ -19,7 +20,6 @@ constexpr double kEntryCounts = 1.5;   // s inside without a win: that entry did
 constexpr double kLeaveSeconds = 2.0;  // s walking out before coming back
 constexpr float kLeaveMetres = 6.0f;
 
-float Flat(zs::Vector3 a, zs::Vector3 b) { return std::hypot(b.x - a.x, b.z - a.z); }
 
 // The active level object of either mode's list.
 zs::GameObject* ActiveLevel(const level_handeling* level) {
@@ -102,7 +102,7 @@ Orders MissionPlan::ZoneOrders(const Zone& zone, zs::Vector3 feet, double now) {
     o.walkTo = leaveTo_;
     return o;
   }
-  bool inside = Flat(feet, zone.centre) < kInZone;
+  bool inside = FlatDistance(feet, zone.centre) < kInZone;
   if (!inside) {
     insideSince_ = -1;
     o.walk = true;
@@ -145,7 +145,7 @@ Orders MissionPlan::Next(const MissionScripts& scripts, zs::Vector3 feet, const 
   if (zs::GameObject* drum = scripts.NextDrum(feet)) {
     // Into range, but out of its blast: the fight shoots it from there.
     const zs::Vector3 at = drum->transform().position();
-    const float d = Flat(feet, at);
+    const float d = FlatDistance(feet, at);
     if (d > kDrumStandOff + 4.0f) {
       o.walk = true;
       o.walkTo = at;
@@ -163,10 +163,10 @@ Orders MissionPlan::Next(const MissionScripts& scripts, zs::Vector3 feet, const 
   const zs::GameObject* nearest = nullptr;
   for (const auto& ref : scripts.spawners) {
     const zs::GameObject* go = ref.get();
-    if (go && (!nearest || Flat(feet, go->transform().position()) < Flat(feet, nearest->transform().position())))
+    if (go && (!nearest || FlatDistance(feet, go->transform().position()) < FlatDistance(feet, nearest->transform().position())))
       nearest = go;
   }
-  if (nearest && Flat(feet, nearest->transform().position()) > 8.0f) {
+  if (nearest && FlatDistance(feet, nearest->transform().position()) > 8.0f) {
     o.walk = true;
     o.walkTo = nearest->transform().position();
   }

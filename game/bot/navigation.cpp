@@ -10,15 +10,10 @@ namespace {
 constexpr double kProgressSeconds = 1.0;
 constexpr float kProgressMetres = 0.5f;  // a walk covers more than this in a second (it runs at 4 m/s or more)
 
-float Flat(zs::Vector3 a, zs::Vector3 b) {
-  zs::Vector2 d(b.x - a.x, b.z - a.z);
-  return std::sqrt(d.x * d.x + d.y * d.y);
-}
-
 }  // namespace
 
 void Route::Toward(zs::Vector3 from, zs::Vector3 goal, double now) {
-  bool fresh = count_ > 0 && Flat(goal, goal_) < kReplanDistance && now < plannedAt_ + kReplanSeconds;
+  bool fresh = count_ > 0 && FlatDistance(goal, goal_) < kReplanDistance && now < plannedAt_ + kReplanSeconds;
   if (fresh) return;
   goal_ = goal;
   plannedAt_ = now;
@@ -35,7 +30,7 @@ void Route::Toward(zs::Vector3 from, zs::Vector3 goal, double now) {
 
 zs::Vector3 Route::Next(zs::Vector3 at) {
   if (count_ == 0) return goal_;
-  while (next_ < count_ - 1 && Flat(at, corners_[static_cast<std::size_t>(next_)]) < kReachedCorner) ++next_;
+  while (next_ < count_ - 1 && FlatDistance(at, corners_[static_cast<std::size_t>(next_)]) < kReachedCorner) ++next_;
   return corners_[static_cast<std::size_t>(next_)];
 }
 
@@ -51,7 +46,7 @@ bool Route::Stuck(zs::Vector3 at, bool walking, double now) {
     return false;
   }
   if (now < checkAt_ + kProgressSeconds) return false;
-  bool stuck = Flat(at, checkFrom_) < kProgressMetres;
+  bool stuck = FlatDistance(at, checkFrom_) < kProgressMetres;
   checkAt_ = now;
   checkFrom_ = at;
   if (stuck) Forget();

@@ -5,10 +5,14 @@
 // feet stop making progress (a jump and a side step, then a new plan).
 
 #include <array>
+#include <cmath>
 
 #include "engine/core/math.h"
 
 namespace game::bot {
+
+// The distance between two points along the ground, heights left out.
+inline float FlatDistance(zs::Vector3 a, zs::Vector3 b) { return std::hypot(b.x - a.x, b.z - a.z); }
 
 class Route {
  public:
