@@ -213,17 +213,17 @@ MODE2 = [
         watch(2, 0, 30), patrol(3, 0, 44, [(0, 38), (0, 56)])], reach((0, 60))),
     Level("the north end of the fourth street, the bomb at its crossroad", (60, 44, 180), [
         watch(4, 0, 26), patrol(6, 0, 16, [(-3, 10), (-3, 30)]), hunt(4, 0, 60)], bomb((2, 30))),
-    Level("the north lane of the middle yard, guarding the yard's mouth", (0, 58, 180), [
+    Level("the north lane of the middle yard, guarding the yard's mouth, the hostage down the yard", (0, 58, 180), [
         watch(4, 0, 20), patrol(4, 0, 44, [(0, 30), (0, -5)], once=True),
         patrol(4, 0, 56, [(0, 40), (0, -5)], once=True), patrol(4, 0, 68, [(0, 50), (0, -5)], once=True)],
         together(guarded((0, -5)), hostage((0, 52)))),
     Level("the south end of the third street, among the drums", (20, -56, 0), [
         watch(4, 0, 20), patrol(4, 0, 30, [(-3, 24), (3, 40)])],
         drums([(-2, 14), (2, 21), (-4, 32), (3, 33)], blows={4: ["Town/Barricade"]})),
-    Level("the north end of the first street, ambushed on the way down", (-60, 52, 180), [
+    Level("the north end of the first street, ambushed on the way down to the crossing", (-60, 52, 180), [
         watch(4, 0, 30), patrol(4, 0, 40, [(-2, 34), (2, 50)])],
         together(ambushers([(-3, 12), (3, 22), (-3, 34)]), reach((0, 38)))),
-    Level("the east field, walkers on the south lane", (100, -40, 270), [
+    Level("the east field, walkers on the south lane, the hostage in the field", (100, -40, 270), [
         watch(4, 0, 26), patrol(6, 0, 40, [(0, 34), (0, -6)], once=True), hunt(4, 0, 70), spawner(4, 0, 90)],
         together(walkers((0, -6), [(-4, -4), (-4, -9), (4, -9), (4, -4)], [(-8, -2), (-8, -14), (8, -14), (8, -2)]),
                  hostage((0, 20)))),
