@@ -9,6 +9,7 @@ body, "player" on its feet (tools/make_player_prefab.py), "Flesh" on the zombies
 from levels import Level, hunt, patrol, spawner, watch, world_of
 
 PROP_LAYER = 0  # props the player's shots and the blasts damage
+TRIGGER_LAYER = 2  # trigger volumes: the player's shots and the zombies' sight pass through them
 # The blast reaches props, the player and the zombies' body parts.
 BLAST_MASK = (1 << 0) | (1 << 11) | (1 << 13)
 
@@ -44,14 +45,14 @@ def hostage(spot):
         return mission_at(start, spot, start[2] + 180, [
             {"name": "Hostage", "children": person([0.2, 0.35, 0.7, 1]) + [
                 visual("Chair", "cube", [0.35, 0.22, 0.12, 1], (0, 0.25, -0.25), (0.5, 0.5, 0.5))]},
-            {"name": "Zone", "components": [trigger_box(3), {"type": "hostage_save"}]}])
+            {"name": "Zone", "layer": TRIGGER_LAYER, "components": [trigger_box(3), {"type": "hostage_save"}]}])
     return build
 
 
 def reach(spot):
     """A glowing post at `spot`: reaching it with the counter at exactly 0 wins."""
     def build(start, path):
-        return mission_at(start, spot, 0, [{"name": "Marker", "position": [0, 1.5, 0], "scale": [1.2, 1.5, 1.2],
+        return mission_at(start, spot, 0, [{"name": "Marker", "layer": TRIGGER_LAYER, "position": [0, 1.5, 0], "scale": [1.2, 1.5, 1.2],
                                             "components": [
             {"type": "MeshFilter", "fields": {"mesh": "capsule"}},
             {"type": "MeshRenderer", "fields": {"sharedMaterial": {"color": [1, 0.8, 0.2, 0.8]}}},
@@ -66,7 +67,7 @@ def bomb(spot):
         return mission_at(start, spot, start[2], [
             visual("Bomb", "cube", [0.5, 0.12, 0.1, 1], (0, 0.3, 0), (0.9, 0.6, 0.6)),
             visual("Timer", "cube", [0.9, 0.9, 0.2, 1], (0, 0.62, -0.2), (0.4, 0.05, 0.2)),
-            {"name": "Zone", "components": [trigger_box(3), {"type": "diffuse_bomb"}]}])
+            {"name": "Zone", "layer": TRIGGER_LAYER, "components": [trigger_box(3), {"type": "diffuse_bomb"}]}])
     return build
 
 
@@ -79,7 +80,7 @@ def guarded(spot, size=4):
             {"name": "Survivor 1", "position": [-0.8, 0, 0.6], "children": person([0.6, 0.3, 0.2, 1])},
             {"name": "Survivor 2", "position": [0.9, 0, -0.4], "rotation": [0, 40, 0],
              "children": person([0.3, 0.5, 0.3, 1])},
-            {"name": "Zone", "components": [trigger_box(size), {"type": "soldier_enter"}]}])
+            {"name": "Zone", "layer": TRIGGER_LAYER, "components": [trigger_box(size), {"type": "soldier_enter"}]}])
     return build
 
 
@@ -115,7 +116,7 @@ def ambushers(places, height=3.5):
         nodes = []
         for i, (s, a) in enumerate(places):
             x, z = world_of(start, s, a)
-            nodes.append({"name": f"Ambusher {i + 1}", "position": [round(x - sx, 3), height, round(z - sz, 3)],
+            nodes.append({"name": f"Ambusher {i + 1}", "layer": TRIGGER_LAYER, "position": [round(x - sx, 3), height, round(z - sz, 3)],
                           "rotation": [0, (start[2] + 180) % 360, 0], "components": [
                 {"type": "Rigidbody", "fields": {"isKinematic": True, "mass": 60}},
                 {"type": "BoxCollider", "fields": {"size": [0.6, 1.7, 0.4], "center": [0, 0.85, 0]}},
@@ -175,10 +176,10 @@ def climb(spot, height=2.4, depth=6):
         marker = reach((0, 0))(start, path)["children"][0]
         marker["position"] = [0, height + 1.5, 0]
         return mission_at(start, spot, start[2], [
-            {"name": "Ledge", "position": [0, height / 2 + 0.3, -depth / 2 - 0.3], "components": [
+            {"name": "Ledge", "layer": TRIGGER_LAYER, "position": [0, height / 2 + 0.3, -depth / 2 - 0.3], "components": [
                 {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [2, height + 0.6, 0.6]}},
                 {"type": "EdgeClimbTrigger", "fields": {"upwardPullForce": 0.5}}]},
-            {"name": "Step", "position": [0, 0.5, -depth / 2 - 1.6], "components": [
+            {"name": "Step", "layer": TRIGGER_LAYER, "position": [0, 0.5, -depth / 2 - 1.6], "components": [
                 {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [3, 1, 1]}},
                 {"type": "EdgeClimbTriggerActivate", "fields": {"triggerToActivate": f"{path}/Ledge"}}]},
             marker])
