@@ -190,11 +190,6 @@ TEST_F(PlayerYard, AStickInsideTheDeadZoneMovesNothingAndFullDeflectionIsFullLen
   Controls::SetAxis("Joystick Move Y", 0);
 }
 
-}  // namespace
-}  // namespace game::test
-
-namespace game::test {
-namespace {
 
 TEST_F(PlayerYard, AnEdgeClimbZonePullsThePlayerUpAndSwitchesItselfOffWhenLeft) {
   zs::GameObject& zone = zs::World::Current().Create("Ledge Zone");

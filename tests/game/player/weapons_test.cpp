@@ -273,11 +273,6 @@ TEST_F(Guns, MarksTakeTheSurfacesListAndThePoolHandsOutItsOldestMarkOnceFull) {
   EXPECT_EQ(stuck, dirt.poolSize);
 }
 
-}  // namespace
-}  // namespace game::test
-
-namespace game::test {
-namespace {
 
 TEST_F(Guns, PooledCopiesThatIgnoreThePlayerNeverCollideWithItsCapsule) {
   zs::GameObject& shell = zs::World::Current().Create("Shell");
@@ -299,11 +294,6 @@ TEST_F(Guns, PooledCopiesThatIgnoreThePlayerNeverCollideWithItsCapsule) {
   EXPECT_FALSE(zs::Physics::GetIgnoreCollision(*b->GetComponent<zs::Collider>(), capsule));
 }
 
-}  // namespace
-}  // namespace game::test
-
-namespace game::test {
-namespace {
 
 TEST_F(Guns, AShotSetsADrumOffAndItsBlastReachesThePlayerItSees) {
   Seconds(2.5);
