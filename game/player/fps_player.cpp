@@ -8,6 +8,7 @@
 #include "game/common/player_options.h"
 #include "game/common/play_audio_at_pos.h"
 #include "game/common/scene_objects.h"
+#include "game/npc/ai.h"
 #include "game/player/camera_control.h"
 #include "game/player/camera_rig.h"
 #include "game/player/fps_rigid_body_walker.h"
@@ -132,7 +133,11 @@ void FPSPlayer::Update() {
     if (zs::Physics::Raycast(eye->transform().position(), eye->transform().forward(), hit, zs::Mathf::kInfinity,
                              static_cast<int>(layers::kAll))) {
       zs::Transform* struck = hit.transform();
-      if (struck && struck->gameObject().CompareTag(tags::kShownZombie)) zombie = &struck->gameObject();
+      if (struck && struck->gameObject().CompareTag(tags::kShownZombie)) {
+        // The zombie itself, not the body part: the ray wanders over its parts while it moves.
+        AI* brain = struck->gameObject().GetComponentInParent<AI>();
+        zombie = brain ? &brain->gameObject() : &struck->gameObject();
+      }
     }
     aimOnZombie_ = zombie != nullptr;
     isFiring = AimAssistFires(zombie);

@@ -78,6 +78,7 @@ void TouchLayoutEditor::Build() {
   dim.color = {0, 0, 0, 0.45f};  // and it takes the touches the game would have had
 
   TouchLayout& layout = *layout_;
+  layout.Apply(draft_);  // a fresh copy of the controls has not started yet: this takes them in
   const auto& controls = layout.controls();
   handles_.resize(controls.size());
   for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -119,7 +120,6 @@ void TouchLayoutEditor::Build() {
       Select(static_cast<int>(i));
       break;
     }
-  layout.Apply(draft_);
   LateUpdate();
 }
 
