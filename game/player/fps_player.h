@@ -137,7 +137,7 @@ struct FPSPlayerLook {
   zs::Color pickupReticleColor = zs::Color::white();
   zs::Color hitmarkerColor = zs::Color::white();
   zs::Color aimOnZombieColor{1, 0, 0, 1};
-  zs::Color slowMotionTintColor{0.35f, 0.55f, 0.85f, 0.28f};  // at the deepest slow motion
+  zs::Color slowMotionTintColor{0.3f, 0.5f, 0.9f, 0.6f};  // at the deepest slow motion
   bool showHelpText = false;
   bool crosshairEnabled = true;
 };

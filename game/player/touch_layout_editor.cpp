@@ -81,9 +81,10 @@ void TouchLayoutEditor::Build() {
   layout.Apply(draft_);  // a fresh copy of the controls has not started yet: this takes them in
   const auto& controls = layout.controls();
   handles_.resize(controls.size());
+  zs::GameObject& frames = Part("Handles", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
   for (std::size_t i = 0; i < controls.size(); ++i) {
     if (controls[i].key.empty()) continue;
-    zs::GameObject& frame = Part("Handle", root, {0, 0}, {0, 0}, {100, 100}, {0, 0});
+    zs::GameObject& frame = Part("Handle", frames.transform(), {0, 0}, {0, 0}, {100, 100}, {0, 0});
     frame.name = "Handle " + controls[i].key;
     auto& image = frame.AddComponent<zs::Image>();
     image.sprite = zs::Sprite::Load("ui/ring.png");
@@ -215,6 +216,7 @@ void TouchLayoutEditor::Place(const TouchPlacement& placement) {
 void TouchLayoutEditor::Select(int control) {
   if (!layout_ || control < 0 || control >= static_cast<int>(handles_.size()) || !handles_[static_cast<std::size_t>(control)]) return;
   selected_ = control;
+  handles_[static_cast<std::size_t>(control)]->transform().SetAsLastSibling();  // on top of the others it overlaps
   for (std::size_t i = 0; i < handles_.size(); ++i)
     if (zs::RectTransform* h = handles_[i].get())
       if (auto* image = h->GetComponent<zs::Image>()) image->color = static_cast<int>(i) == control ? kSelectedColor : kFrameColor;

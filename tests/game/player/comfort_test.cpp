@@ -175,6 +175,15 @@ TEST_F(Comfort, TheEditorMovesAControlByDragAndResizesResetsAndKeepsItOnDone) {
   // Plus makes the touched control bigger; Reset brings back the shipped layout.
   ASSERT_TRUE(zs::UI::Click(*zs::GameObject::Find("TouchLayoutEditor/Bigger")));
   EXPECT_NEAR(ScreenRectOf("Player/CombatHUD/Controls/Fire").width, before.width * TouchLayoutEditor::kResizeStep, 1);
+  // Two fingers spreading from 40 to 80 pixels apart double it, up to twice the shipped size.
+  zs::Vector2 centre = ScreenRectOf("Player/CombatHUD/Controls/Fire").center();
+  zs::UI::PointerDown(1, centre - zs::Vector2{20, 0});
+  zs::UI::PointerDown(2, centre + zs::Vector2{20, 0});
+  zs::UI::PointerMove(2, centre + zs::Vector2{60, 0});
+  zs::UI::PointerUp(2, centre + zs::Vector2{60, 0});
+  zs::UI::PointerUp(1, centre - zs::Vector2{20, 0});
+  EXPECT_NEAR(ScreenRectOf("Player/CombatHUD/Controls/Fire").width, before.width * 2, 1);
+  EXPECT_NEAR(ScreenRectOf("Player/CombatHUD/Controls/Fire").center().x, centre.x, 1);
   ASSERT_TRUE(zs::UI::Click(*zs::GameObject::Find("TouchLayoutEditor/Reset")));
   EXPECT_NEAR(ScreenRectOf("Player/CombatHUD/Controls/Fire").center().x, before.center().x, 0.5f);
   editor->Move(editor->IndexOf("Jump"), {-5000, 0});  // far off the screen: kept at its edge
