@@ -58,6 +58,7 @@ TouchLayoutEditor* TouchLayoutEditor::Open(zs::Console* console, std::string& er
     zs::Transform* controls = rig ? rig->transform().Find("CombatHUD/Controls") : nullptr;
     if (controls) {
       zs::GameObject& copy = zs::Instantiate(controls->gameObject(), &root.transform());
+      copy.name = "Controls";
       editor.preview_ = &copy;
       editor.layout_ = copy.GetComponent<TouchLayout>();
     }
