@@ -23,7 +23,10 @@ void TouchLayout::Start() {
 }
 
 void TouchLayout::Update() {
-  if (appliedGeneration_ != OptionsGeneration()) Apply(CurrentOptions());
+  // A turned phone or new insets change the area the placements are kept inside.
+  zs::Vector2 area = AreaSize();
+  if (appliedGeneration_ != OptionsGeneration() || area.x != appliedArea_.x || area.y != appliedArea_.y)
+    Apply(CurrentOptions());
 }
 
 void TouchLayout::Capture() {
@@ -78,7 +81,7 @@ TouchPlacement TouchLayout::Clamped(TouchPlacement p, zs::Vector2 shipped, zs::V
 void TouchLayout::Apply(const PlayerOptions& options) {
   Capture();
   appliedGeneration_ = OptionsGeneration();
-  zs::Vector2 area = AreaSize();
+  zs::Vector2 area = appliedArea_ = AreaSize();
   for (const Control& c : controls_) {
     zs::RectTransform* rect = c.rect.get();
     if (!rect) continue;

@@ -29,7 +29,7 @@ class TouchLayout final : public zs::Behaviour {
 
   // ---- Lifecycle ----
   void Start() override;
-  void Update() override;  // lays out again when the options change
+  void Update() override;  // lays out again when the options or the safe area change
 
   // ---- Operations ----
   // Lays the controls out for `options` (the options in force, or the editor's draft).
@@ -55,6 +55,7 @@ class TouchLayout final : public zs::Behaviour {
   void Capture();
   std::vector<Control> controls_;
   unsigned appliedGeneration_ = 0;
+  zs::Vector2 appliedArea_{0, 0};
   bool captured_ = false;
 };
 
