@@ -42,7 +42,6 @@ TouchLayoutEditor* TouchLayoutEditor::Current() {
 TouchLayoutEditor* TouchLayoutEditor::Open(zs::Console* console, std::string& error) {
   if (TouchLayoutEditor* open = Current()) return open;
   zs::GameObject& root = zs::World::Current().Create(kEditorName);
-  root.set_layer(5);  // the user interface's layer
   auto& canvas = root.AddComponent<zs::Canvas>();
   canvas.referenceResolution = {1280, 720};
   canvas.matchWidthOrHeight = 0.5f;
@@ -128,7 +127,6 @@ void TouchLayoutEditor::Build() {
 zs::GameObject& TouchLayoutEditor::Part(const char* name, zs::Transform& parent, zs::Vector2 anchorMin,
                                         zs::Vector2 anchorMax, zs::Vector2 size, zs::Vector2 position) {
   zs::GameObject& part = zs::World::Current().Create(name);
-  part.set_layer(gameObject().layer());
   part.transform().SetParent(&parent, false);
   auto& rect = part.AddComponent<zs::RectTransform>();
   rect.anchorMin = anchorMin;
