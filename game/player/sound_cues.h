@@ -67,7 +67,6 @@ class SoundCues final : public zs::Behaviour, public zs::SoundStartListener {
   void ShowLines();
   std::array<Cue, kArrows> cues_;
   std::array<Line, kLines> lines_;
-  bool linesShown_ = false;
 };
 
 }  // namespace game
