@@ -41,6 +41,14 @@ class LevelEndTimer : public zs::Behaviour {
   BOOST_DESCRIBE_CLASS(LevelEndTimer, (), (LoadNextScene), (), ())
 };
 
+// A dead ragdoll's jointed parts go on jittering (turning in place on their joints) above the speed
+// at which bodies fall asleep on their own, and corpses lying near each other share one simulation
+// island, so they would all stay simulated until removed. Once every bone's centre has moved slower
+// than kCorpseStillSpeed for kCorpseStillSeconds, the corpse is put to sleep: anything that pushes
+// it (a shot, a blast, a body falling on it) wakes it as before, and it sleeps again once still.
+constexpr float kCorpseStillSpeed = 0.3f;  // m/s
+constexpr float kCorpseStillSeconds = 0.5f;
+
 zs::SkinnedMeshRenderer* BodyMesh(zs::Transform& npc) {
   if (npc.childCount() == 0 || npc.GetChild(0)->childCount() == 0) return nullptr;
   return npc.GetChild(0)->GetChild(0)->GetComponent<zs::SkinnedMeshRenderer>();
@@ -277,7 +285,27 @@ void CharacterDamage::Update() {
       if (bone) bone->set_isKinematic(false);
     DropGun();
     ragdollState = false;
+  } else if (ragdollActive) {
+    SettleCorpse();
   }
+}
+
+void CharacterDamage::SettleCorpse() {
+  bool awake = false;
+  for (const auto& bone : bodies) {
+    if (!bone || bone->IsSleeping()) continue;
+    awake = true;
+    if (zs::Vec::SqrMagnitude(bone->velocity()) > kCorpseStillSpeed * kCorpseStillSpeed) {
+      stillSince_ = -1;
+      return;
+    }
+  }
+  if (!awake) return;
+  const float now = zs::Time::time();
+  if (stillSince_ < 0) stillSince_ = now;
+  if (now - stillSince_ < kCorpseStillSeconds) return;
+  for (const auto& bone : bodies)
+    if (bone) bone->Sleep();
 }
 
 void CharacterDamage::DropGun() {

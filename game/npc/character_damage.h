@@ -83,6 +83,8 @@ class CharacterDamage : public zs::Behaviour {
  private:
   zs::Routine Push(zs::Ref<zs::Rigidbody> hitBody);
   zs::Routine EndDeathBurst();
+  // A fallen ragdoll whose bones have all been still for a moment is put to sleep.
+  void SettleCorpse();
   void Retaliate(float healthBefore, zs::Transform* attacker, bool isPlayer, bool isExplosion);
   void CountDeath();
   void Unregister();
@@ -92,6 +94,8 @@ class CharacterDamage : public zs::Behaviour {
   // Pushes along (attackerPos2 - 2.5 up) → the NPC's position with a length
   // drawn from [low, high].
   zs::Vector3 BlastImpulse(float low, float high) const;
+
+  float stillSince_ = -1;  // game time since when every bone has been still; below 0 while one moves
 };
 
 }  // namespace game
