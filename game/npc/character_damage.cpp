@@ -281,6 +281,7 @@ void CharacterDamage::Update() {
       for (const auto& c : brain->colliders)
         if (c && c->isActiveAndEnabled() && capsule->isActiveAndEnabled()) zs::Physics::IgnoreCollision(*c, *capsule);
     }
+    IgnoreOwnParts();
     for (const auto& bone : bodies)
       if (bone) bone->set_isKinematic(false);
     DropGun();
@@ -288,6 +289,16 @@ void CharacterDamage::Update() {
   } else if (ragdollActive) {
     SettleCorpse();
   }
+}
+
+void CharacterDamage::IgnoreOwnParts() {
+  AI* brain = AIComponent.get();
+  if (!brain) return;
+  const auto& parts = brain->colliders;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    for (std::size_t k = i + 1; k < parts.size(); ++k)
+      if (parts[i] && parts[k] && parts[i]->isActiveAndEnabled() && parts[k]->isActiveAndEnabled())
+        zs::Physics::IgnoreCollision(*parts[i], *parts[k]);
 }
 
 void CharacterDamage::SettleCorpse() {

@@ -83,6 +83,8 @@ class CharacterDamage : public zs::Behaviour {
  private:
   zs::Routine Push(zs::Ref<zs::Rigidbody> hitBody);
   zs::Routine EndDeathBurst();
+  // The joints' limits hold a ragdoll's pose: its parts need not collide with each other as well.
+  void IgnoreOwnParts();
   // A fallen ragdoll whose bones have all been still for a moment is put to sleep.
   void SettleCorpse();
   void Retaliate(float healthBefore, zs::Transform* attacker, bool isPlayer, bool isExplosion);

@@ -1,3 +1,5 @@
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/player_prefs.h"
 #include "game/common/store_keys.h"
 #include "game/level/mission_triggers.h"
@@ -331,6 +333,12 @@ TEST_F(NpcTest, ARagdollDeathFreesTheBonesAndTheBodyGoesAfterItsStay) {
   EXPECT_FALSE(z.enabled());
   Frames(1);
   for (const auto& bone : d.bodies) EXPECT_FALSE(bone->isKinematic());
+  // The joints hold the pose; the parts do not collide with each other as well.
+  zs::Collider& head = *z.transform().Find("Hips/Spine/Head")->GetComponent<zs::Collider>();
+  zs::Collider& leg = *z.transform().Find("Hips/LeftUpLeg")->GetComponent<zs::Collider>();
+  zs::Collider& arm = *z.transform().Find("Hips/Spine/RightArm")->GetComponent<zs::Collider>();
+  EXPECT_TRUE(zs::Physics::GetIgnoreCollision(head, leg));
+  EXPECT_TRUE(zs::Physics::GetIgnoreCollision(arm, leg));
   EXPECT_EQ(z.gameObject().tag, "Flesh");
   EXPECT_EQ(Registry().Npcs.size(), 0u);
   const zs::ObjectId id = z.gameObject().id();
