@@ -61,6 +61,7 @@ ZS_REGISTER_COMPONENT(LevelEndTimer)
 void CharacterDamage::OnEnable() {
   AIComponent = GetComponent<AI>();
   RemoveBodyComponent = GetComponent<RemoveBody>();
+  attack_ = GetComponent<NPCAttack>();
   if (RemoveBodyComponent) RemoveBodyComponent->set_enabled(false);
   initialHitPoints = hitPoints;
   bodies.clear();
@@ -251,7 +252,7 @@ void CharacterDamage::CopyTransformsRecurse(zs::Transform& src, zs::Transform& d
 
 void CharacterDamage::Update() {
   // The death effect: the first frame after a ragdoll death.
-  NPCAttack* attack = GetComponent<NPCAttack>();
+  NPCAttack* attack = attack_.get();
   if (a == 0 && attack && !attack->enabled()) {
     if (zs::SkinnedMeshRenderer* body = BodyMesh(transform())) body->set_enabled(false);
     if (deathact) {

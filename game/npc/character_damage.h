@@ -18,6 +18,7 @@
 namespace game {
 
 class AI;
+class NPCAttack;
 class RemoveBody;
 
 class CharacterDamage : public zs::Behaviour {
@@ -97,6 +98,7 @@ class CharacterDamage : public zs::Behaviour {
   // drawn from [low, high].
   zs::Vector3 BlastImpulse(float low, float high) const;
 
+  zs::Ref<NPCAttack> attack_;  // its disabling starts the death effect; looked up once, not every frame
   float stillSince_ = -1;  // game time since when every bone has been still; below 0 while one moves
 };
 
