@@ -148,7 +148,10 @@ class PhysicsWorld {
   struct State;
 
  private:
-  std::unique_ptr<State> state_;
+  // Made on first use: Bullet's pools are megabytes, and a scene without
+  // physics (the menus) never needs them.
+  State& S() const;
+  mutable std::unique_ptr<State> state_;
 };
 
 }  // namespace zs::physics

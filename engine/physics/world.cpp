@@ -41,15 +41,20 @@ PhysicsWorld::State::~State() {
   bodies.ForEach([&](std::uint32_t, BodyRecord& b) { world.removeRigidBody(b.object.get()); });
 }
 
-PhysicsWorld::PhysicsWorld() : state_(std::make_unique<State>()) {}
+PhysicsWorld::PhysicsWorld() = default;
+
+PhysicsWorld::State& PhysicsWorld::S() const {
+  if (!state_) state_ = std::make_unique<State>();
+  return *state_;
+}
 PhysicsWorld::~PhysicsWorld() = default;
 
 // ---- World ----
 
-Vector3 PhysicsWorld::gravity() const { return ToVec(state_->gravity); }
+Vector3 PhysicsWorld::gravity() const { return ToVec(S().gravity); }
 
 void PhysicsWorld::SetGravity(Vector3 metresPerSecond2) {
-  State& s = *state_;
+  State& s = S();
   s.gravity = ToBt(metresPerSecond2);
   s.world.setGravity(s.gravity);
   s.bodies.ForEach([&](std::uint32_t, BodyRecord& b) { s.UpdateGravity(b); });
@@ -60,7 +65,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     Log::Errorf("physics: IgnoreLayerCollision({}, {}): layers are 0 to 31", layerA, layerB);
     return;
   }
-  State& s = *state_;
+  State& s = S();
   if (GetIgnoreLayerCollision(layerA, layerB) == ignore) return;
   auto set = [&](int row, int bit) {
     if (ignore)
@@ -87,11 +92,11 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
   if (!ValidLayer(layerA) || !ValidLayer(layerB)) return false;
-  return !(state_->LayerRow(layerA) & LayerBit(layerB));
+  return !(S().LayerRow(layerA) & LayerBit(layerB));
 }
 
 void PhysicsWorld::IgnoreCollision(ColliderId a, ColliderId b, bool ignore) {
-  State& s = *state_;
+  State& s = S();
   ColliderRecord* ca = s.Collider(a);
   ColliderRecord* cb = s.Collider(b);
   if (!ca || !cb || a == b) return;
@@ -128,13 +133,14 @@ void PhysicsWorld::IgnoreCollision(ColliderId a, ColliderId b, bool ignore) {
 }
 
 bool PhysicsWorld::GetIgnoreCollision(ColliderId a, ColliderId b) const {
-  if (!state_->Collider(a) || !state_->Collider(b)) return false;
-  return state_->ignoredPairs.contains(PairKey(a.index, b.index));
+  if (!S().Collider(a) || !S().Collider(b)) return false;
+  return S().ignoredPairs.contains(PairKey(a.index, b.index));
 }
 
 // ---- Step ----
 
 void PhysicsWorld::Step(float seconds) {
+  if (!state_) return;  // nothing was ever added: nothing moves, nothing touches
   State& s = *state_;
   s.events.clear();
   if (!(seconds > 0)) return;
@@ -156,6 +162,8 @@ void PhysicsWorld::Step(float seconds) {
   s.EmitEvents();
 }
 
-std::span<const ContactEvent> PhysicsWorld::Events() const { return state_->events; }
+std::span<const ContactEvent> PhysicsWorld::Events() const {
+  return state_ ? std::span<const ContactEvent>(state_->events) : std::span<const ContactEvent>{};
+}
 
 }  // namespace zs::physics
