@@ -69,12 +69,7 @@ class WellFormedReader {
       SkipSpace();
       // A repeated key keeps its last value, as the library's parser does.
       if (!Value(members[std::move(key)], depth)) return false;
-      SkipSpace();
-      if (p_ == end_) return false;
-      if (*p_ == '}') return ++p_, true;
-      if (*p_ != ',') return false;
-      ++p_;
-      SkipSpace();
+      if (bool closed = false; !AfterItem('}', closed) || closed) return closed;
     }
   }
 
@@ -87,13 +82,18 @@ class WellFormedReader {
     if (p_ != end_ && *p_ == ']') return ++p_, true;
     for (;;) {
       if (!Value(items.emplace_back(), depth)) return false;
-      SkipSpace();
-      if (p_ == end_) return false;
-      if (*p_ == ']') return ++p_, true;
-      if (*p_ != ',') return false;
-      ++p_;
-      SkipSpace();
+      if (bool closed = false; !AfterItem(']', closed) || closed) return closed;
     }
+  }
+
+  // Past what follows an item: its container's closing bracket (`closed`) or
+  // a comma and the space after it. False for anything else.
+  bool AfterItem(char close, bool& closed) {
+    SkipSpace();
+    if (p_ == end_ || (*p_ != close && *p_ != ',')) return false;
+    closed = *p_++ == close;
+    SkipSpace();
+    return true;
   }
 
   static int Hex(char c) {
