@@ -146,7 +146,7 @@ void PhysicsWorld::State::UpdateDamping(BodyRecord& b) {
 // ---- Body API ----
 
 BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
-  State& s = S();
+  State& s = *state_;
   BodyRecord rec;
   rec.mass = ValidMass(def.mass);
   rec.drag = ValidDrag(def.drag);
@@ -176,7 +176,7 @@ BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
 }
 
 void PhysicsWorld::DestroyBody(BodyId body) {
-  State& s = S();
+  State& s = *state_;
   BodyRecord* b = s.Body(body);
   if (!b) return;
   s.joints.ForEach([&](std::uint32_t slot, JointRecord& j) {
@@ -204,15 +204,15 @@ void PhysicsWorld::DestroyBody(BodyId body) {
   for (std::uint32_t slot : left) s.Link(slot);
 }
 
-bool PhysicsWorld::IsValid(BodyId body) const { return S().Body(body) != nullptr; }
+bool PhysicsWorld::IsValid(BodyId body) const { return state_->Body(body) != nullptr; }
 
 Pose PhysicsWorld::BodyPose(BodyId body) const {
-  const BodyRecord* b = S().Body(body);
-  return b ? S().BodyPose(*b) : Pose{};
+  const BodyRecord* b = state_->Body(body);
+  return b ? state_->BodyPose(*b) : Pose{};
 }
 
 void PhysicsWorld::SetBodyPose(BodyId body, const Pose& pose) {
-  State& s = S();
+  State& s = *state_;
   BodyRecord* b = s.Body(body);
   if (!b) return;
   btTransform xform = ToBt(pose) * b->frame;
@@ -224,7 +224,7 @@ void PhysicsWorld::SetBodyPose(BodyId body, const Pose& pose) {
 }
 
 void PhysicsWorld::MoveKinematic(BodyId body, const Pose& pose) {
-  State& s = S();
+  State& s = *state_;
   BodyRecord* b = s.Body(body);
   if (!b) return;
   if (!b->kinematic) {
@@ -241,77 +241,77 @@ void PhysicsWorld::MoveKinematic(BodyId body, const Pose& pose) {
 }
 
 Vector3 PhysicsWorld::WorldCentreOfMass(BodyId body) const {
-  const BodyRecord* b = S().Body(body);
+  const BodyRecord* b = state_->Body(body);
   return b ? ToVec(b->object->getCenterOfMassPosition()) : Vector3{0.0f};
 }
 
 Vector3 PhysicsWorld::Velocity(BodyId body) const {
-  const BodyRecord* b = S().Body(body);
+  const BodyRecord* b = state_->Body(body);
   return b ? ToVec(b->object->getLinearVelocity()) : Vector3{0.0f};
 }
 
 void PhysicsWorld::SetVelocity(BodyId body, Vector3 metresPerSecond) {
-  BodyRecord* b = S().Body(body);
+  BodyRecord* b = state_->Body(body);
   if (!b || b->kinematic || !Finite(metresPerSecond)) return;
   b->object->setLinearVelocity(ToBt(metresPerSecond));
   if (metresPerSecond != Vector3{0.0f}) b->object->activate(true);
 }
 
 Vector3 PhysicsWorld::AngularVelocity(BodyId body) const {
-  const BodyRecord* b = S().Body(body);
+  const BodyRecord* b = state_->Body(body);
   return b ? ToVec(b->object->getAngularVelocity()) : Vector3{0.0f};
 }
 
 void PhysicsWorld::SetAngularVelocity(BodyId body, Vector3 radiansPerSecond) {
-  BodyRecord* b = S().Body(body);
+  BodyRecord* b = state_->Body(body);
   if (!b || b->kinematic || !Finite(radiansPerSecond)) return;
   b->object->setAngularVelocity(ToBt(radiansPerSecond) * b->object->getAngularFactor());
   if (radiansPerSecond != Vector3{0.0f}) b->object->activate(true);
 }
 
 float PhysicsWorld::Mass(BodyId body) const {
-  const BodyRecord* b = S().Body(body);
+  const BodyRecord* b = state_->Body(body);
   return b ? b->mass : 0.0f;
 }
 
 void PhysicsWorld::SetMass(BodyId body, float kilograms) {
-  if (BodyRecord* b = S().Body(body)) {
+  if (BodyRecord* b = state_->Body(body)) {
     b->mass = ValidMass(kilograms);
-    S().UpdateMass(*b);
+    state_->UpdateMass(*b);
   }
 }
 
 float PhysicsWorld::Drag(BodyId body) const {
-  const BodyRecord* b = S().Body(body);
+  const BodyRecord* b = state_->Body(body);
   return b ? b->drag : 0.0f;
 }
 
 void PhysicsWorld::SetDrag(BodyId body, float perSecond) {
-  if (BodyRecord* b = S().Body(body)) {
+  if (BodyRecord* b = state_->Body(body)) {
     b->drag = ValidDrag(perSecond);
-    S().UpdateDamping(*b);
+    state_->UpdateDamping(*b);
   }
 }
 
 float PhysicsWorld::AngularDrag(BodyId body) const {
-  const BodyRecord* b = S().Body(body);
+  const BodyRecord* b = state_->Body(body);
   return b ? b->angularDrag : 0.0f;
 }
 
 void PhysicsWorld::SetAngularDrag(BodyId body, float perSecond) {
-  if (BodyRecord* b = S().Body(body)) {
+  if (BodyRecord* b = state_->Body(body)) {
     b->angularDrag = ValidDrag(perSecond);
-    S().UpdateDamping(*b);
+    state_->UpdateDamping(*b);
   }
 }
 
 bool PhysicsWorld::IsKinematic(BodyId body) const {
-  const BodyRecord* b = S().Body(body);
+  const BodyRecord* b = state_->Body(body);
   return b && b->kinematic;
 }
 
 void PhysicsWorld::SetKinematic(BodyId body, bool kinematic) {
-  State& s = S();
+  State& s = *state_;
   BodyRecord* b = s.Body(body);
   if (!b || b->kinematic == kinematic) return;
   b->kinematic = kinematic;
@@ -330,25 +330,25 @@ void PhysicsWorld::SetKinematic(BodyId body, bool kinematic) {
 }
 
 bool PhysicsWorld::UseGravity(BodyId body) const {
-  const BodyRecord* b = S().Body(body);
+  const BodyRecord* b = state_->Body(body);
   return b && b->useGravity;
 }
 
 void PhysicsWorld::SetUseGravity(BodyId body, bool useGravity) {
-  BodyRecord* b = S().Body(body);
+  BodyRecord* b = state_->Body(body);
   if (!b || b->useGravity == useGravity) return;
   b->useGravity = useGravity;
-  S().UpdateGravity(*b);
+  state_->UpdateGravity(*b);
   if (useGravity && !b->kinematic) b->object->activate(true);
 }
 
 glm::bvec3 PhysicsWorld::FreezeRotation(BodyId body) const {
-  const BodyRecord* b = S().Body(body);
+  const BodyRecord* b = state_->Body(body);
   return b ? b->freezeRotation : glm::bvec3{false};
 }
 
 void PhysicsWorld::SetFreezeRotation(BodyId body, glm::bvec3 axes) {
-  if (BodyRecord* b = S().Body(body)) {
+  if (BodyRecord* b = state_->Body(body)) {
     b->freezeRotation = axes;
     b->object->setAngularFactor(Factors(axes));
     b->object->setAngularVelocity(b->object->getAngularVelocity() * Factors(axes));
@@ -358,7 +358,7 @@ void PhysicsWorld::SetFreezeRotation(BodyId body, glm::bvec3 axes) {
 // ---- Forces ----
 
 void PhysicsWorld::AddForce(BodyId body, Vector3 force, ForceMode mode) {
-  BodyRecord* b = S().Body(body);
+  BodyRecord* b = state_->Body(body);
   if (!b || b->kinematic || !Finite(force) || force == Vector3{0.0f}) return;
   BodyObject& o = *b->object;
   o.activate(true);
@@ -372,7 +372,7 @@ void PhysicsWorld::AddForce(BodyId body, Vector3 force, ForceMode mode) {
 }
 
 void PhysicsWorld::AddForceAtPosition(BodyId body, Vector3 force, Vector3 position, ForceMode mode) {
-  BodyRecord* b = S().Body(body);
+  BodyRecord* b = state_->Body(body);
   if (!b || b->kinematic || !Finite(force) || !Finite(position) || force == Vector3{0.0f}) return;
   BodyObject& o = *b->object;
   o.activate(true);
@@ -388,7 +388,7 @@ void PhysicsWorld::AddForceAtPosition(BodyId body, Vector3 force, Vector3 positi
 
 void PhysicsWorld::AddExplosionForce(BodyId body, float force, Vector3 centre, float radius, float upwardsModifier,
                                      ForceMode mode) {
-  const BodyRecord* b = S().Body(body);
+  const BodyRecord* b = state_->Body(body);
   if (!b || !std::isfinite(force) || !Finite(centre)) return;
   Vector3 com = ToVec(b->object->getCenterOfMassPosition());
   float falloff = 1;
@@ -404,12 +404,12 @@ void PhysicsWorld::AddExplosionForce(BodyId body, float force, Vector3 centre, f
 }
 
 bool PhysicsWorld::IsSleeping(BodyId body) const {
-  const BodyRecord* b = S().Body(body);
+  const BodyRecord* b = state_->Body(body);
   return b && !b->kinematic && b->object->getActivationState() == ISLAND_SLEEPING;
 }
 
 void PhysicsWorld::Sleep(BodyId body) {
-  BodyRecord* b = S().Body(body);
+  BodyRecord* b = state_->Body(body);
   if (!b || b->kinematic) return;
   b->object->setLinearVelocity(btVector3(0, 0, 0));
   b->object->setAngularVelocity(btVector3(0, 0, 0));
@@ -417,17 +417,17 @@ void PhysicsWorld::Sleep(BodyId body) {
 }
 
 void PhysicsWorld::WakeUp(BodyId body) {
-  BodyRecord* b = S().Body(body);
+  BodyRecord* b = state_->Body(body);
   if (b && !b->kinematic) b->object->activate(true);
 }
 
 std::uint64_t PhysicsWorld::UserId(BodyId body) const {
-  const BodyRecord* b = S().Body(body);
+  const BodyRecord* b = state_->Body(body);
   return b ? b->userId : 0;
 }
 
 void PhysicsWorld::SetUserId(BodyId body, std::uint64_t userId) {
-  if (BodyRecord* b = S().Body(body)) b->userId = userId;
+  if (BodyRecord* b = state_->Body(body)) b->userId = userId;
 }
 
 }  // namespace zs::physics

@@ -160,7 +160,7 @@ void PhysicsWorld::State::Wake(btCollisionObject* object) {
 // ---- Collider API ----
 
 ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def) {
-  State& s = S();
+  State& s = *state_;
   ColliderRecord rec;
   rec.shape = def.shape;
   rec.centre = def.centre;
@@ -182,7 +182,7 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def) {
 }
 
 void PhysicsWorld::DestroyCollider(ColliderId collider) {
-  State& s = S();
+  State& s = *state_;
   ColliderRecord* c = s.Collider(collider);
   if (!c) return;
   s.ForgetTouches(collider.index);
@@ -202,15 +202,15 @@ void PhysicsWorld::DestroyCollider(ColliderId collider) {
   s.colliders.Erase(collider);
 }
 
-bool PhysicsWorld::IsValid(ColliderId collider) const { return S().Collider(collider) != nullptr; }
+bool PhysicsWorld::IsValid(ColliderId collider) const { return state_->Collider(collider) != nullptr; }
 
 Shape PhysicsWorld::GetShape(ColliderId collider) const {
-  const ColliderRecord* c = S().Collider(collider);
+  const ColliderRecord* c = state_->Collider(collider);
   return c ? c->shape : Shape{};
 }
 
 void PhysicsWorld::SetShape(ColliderId collider, const Shape& shape) {
-  State& s = S();
+  State& s = *state_;
   ColliderRecord* c = s.Collider(collider);
   if (!c) return;
   c->shape = shape;
@@ -232,12 +232,12 @@ void PhysicsWorld::SetShape(ColliderId collider, const Shape& shape) {
 }
 
 Vector3 PhysicsWorld::Centre(ColliderId collider) const {
-  const ColliderRecord* c = S().Collider(collider);
+  const ColliderRecord* c = state_->Collider(collider);
   return c ? c->centre : Vector3{0.0f};
 }
 
 Pose PhysicsWorld::ColliderPose(ColliderId collider) const {
-  const ColliderRecord* c = S().Collider(collider);
+  const ColliderRecord* c = state_->Collider(collider);
   return c ? c->pose : Pose{};
 }
 
@@ -257,26 +257,26 @@ void Replace(PhysicsWorld::State& s, ColliderRecord& c) {
 }  // namespace
 
 void PhysicsWorld::SetCentre(ColliderId collider, Vector3 centre) {
-  if (ColliderRecord* c = S().Collider(collider)) {
+  if (ColliderRecord* c = state_->Collider(collider)) {
     c->centre = centre;
-    Replace(S(), *c);
+    Replace(*state_, *c);
   }
 }
 
 void PhysicsWorld::SetColliderPose(ColliderId collider, const Pose& pose) {
-  if (ColliderRecord* c = S().Collider(collider)) {
+  if (ColliderRecord* c = state_->Collider(collider)) {
     c->pose = pose;
-    Replace(S(), *c);
+    Replace(*state_, *c);
   }
 }
 
 BodyId PhysicsWorld::ColliderBody(ColliderId collider) const {
-  const ColliderRecord* c = S().Collider(collider);
-  return c && c->body >= 0 ? S().bodies.HandleAt(static_cast<std::uint32_t>(c->body)) : BodyId{};
+  const ColliderRecord* c = state_->Collider(collider);
+  return c && c->body >= 0 ? state_->bodies.HandleAt(static_cast<std::uint32_t>(c->body)) : BodyId{};
 }
 
 void PhysicsWorld::AttachCollider(ColliderId collider, BodyId body, const Pose& pose) {
-  State& s = S();
+  State& s = *state_;
   ColliderRecord* c = s.Collider(collider);
   if (!c) return;
   BodyRecord* b = s.Body(body);
@@ -292,12 +292,12 @@ void PhysicsWorld::AttachCollider(ColliderId collider, BodyId body, const Pose& 
 }
 
 bool PhysicsWorld::IsEnabled(ColliderId collider) const {
-  const ColliderRecord* c = S().Collider(collider);
+  const ColliderRecord* c = state_->Collider(collider);
   return c && c->enabled;
 }
 
 void PhysicsWorld::SetEnabled(ColliderId collider, bool enabled) {
-  State& s = S();
+  State& s = *state_;
   ColliderRecord* c = s.Collider(collider);
   if (!c || c->enabled == enabled) return;
   if (!enabled) {
@@ -309,12 +309,12 @@ void PhysicsWorld::SetEnabled(ColliderId collider, bool enabled) {
 }
 
 bool PhysicsWorld::IsTrigger(ColliderId collider) const {
-  const ColliderRecord* c = S().Collider(collider);
+  const ColliderRecord* c = state_->Collider(collider);
   return c && c->trigger;
 }
 
 void PhysicsWorld::SetTrigger(ColliderId collider, bool isTrigger) {
-  State& s = S();
+  State& s = *state_;
   ColliderRecord* c = s.Collider(collider);
   if (!c || c->trigger == isTrigger) return;
   s.Unlink(collider.index);
@@ -323,12 +323,12 @@ void PhysicsWorld::SetTrigger(ColliderId collider, bool isTrigger) {
 }
 
 int PhysicsWorld::Layer(ColliderId collider) const {
-  const ColliderRecord* c = S().Collider(collider);
+  const ColliderRecord* c = state_->Collider(collider);
   return c ? c->layer : 0;
 }
 
 void PhysicsWorld::SetLayer(ColliderId collider, int layer) {
-  State& s = S();
+  State& s = *state_;
   ColliderRecord* c = s.Collider(collider);
   if (!c) return;
   c->layer = LayerOrZero(layer);
@@ -339,25 +339,25 @@ void PhysicsWorld::SetLayer(ColliderId collider, int layer) {
 }
 
 Material PhysicsWorld::GetMaterial(ColliderId collider) const {
-  const ColliderRecord* c = S().Collider(collider);
+  const ColliderRecord* c = state_->Collider(collider);
   return c ? c->material : Material{};
 }
 
 void PhysicsWorld::SetMaterial(ColliderId collider, const Material& material) {
-  if (ColliderRecord* c = S().Collider(collider)) c->material = material;
+  if (ColliderRecord* c = state_->Collider(collider)) c->material = material;
 }
 
 std::uint64_t PhysicsWorld::UserId(ColliderId collider) const {
-  const ColliderRecord* c = S().Collider(collider);
+  const ColliderRecord* c = state_->Collider(collider);
   return c ? c->userId : 0;
 }
 
 void PhysicsWorld::SetUserId(ColliderId collider, std::uint64_t userId) {
-  if (ColliderRecord* c = S().Collider(collider)) c->userId = userId;
+  if (ColliderRecord* c = state_->Collider(collider)) c->userId = userId;
 }
 
 Bounds PhysicsWorld::WorldBounds(ColliderId collider) const {
-  State& s = S();
+  State& s = *state_;
   const ColliderRecord* c = s.Collider(collider);
   if (!c || !c->enabled) return {};
   btVector3 min, max;

@@ -41,7 +41,7 @@ btTransform BulletFrame(PhysicsWorld::State& s, std::int32_t body, const btTrans
 }  // namespace
 
 JointId PhysicsWorld::CreateJoint(const JointDef& def) {
-  State& s = S();
+  State& s = *state_;
   BodyRecord* body = s.Body(def.body);
   BodyRecord* connected = s.Body(def.connectedBody);
   if (!body || (def.connectedBody && !connected) || def.body == def.connectedBody) {
@@ -71,7 +71,7 @@ JointId PhysicsWorld::CreateJoint(const JointDef& def) {
 }
 
 void PhysicsWorld::DestroyJoint(JointId joint) {
-  State& s = S();
+  State& s = *state_;
   JointRecord* j = s.joints.Get(joint);
   if (!j) return;
   s.world.removeConstraint(j->constraint.get());
@@ -79,7 +79,7 @@ void PhysicsWorld::DestroyJoint(JointId joint) {
   s.joints.Erase(joint);
 }
 
-bool PhysicsWorld::IsValid(JointId joint) const { return S().joints.Get(joint) != nullptr; }
+bool PhysicsWorld::IsValid(JointId joint) const { return state_->joints.Get(joint) != nullptr; }
 
 void PhysicsWorld::State::UpdateJointFrames(std::uint32_t bodySlot) {
   auto slot = static_cast<std::int32_t>(bodySlot);

@@ -201,7 +201,7 @@ bool PhysicsWorld::Raycast(Vector3 origin, Vector3 direction, float maxDistance,
     }
     return bestDistance;
   };
-  Filter f{S(), filter};
+  Filter f{*state_, filter};
   btVector3 from = ToBt(origin);
   WalkRay(f, from, unit, length, nearest);
   if (best < 0) return false;
@@ -214,7 +214,7 @@ int PhysicsWorld::RaycastAll(Vector3 origin, Vector3 direction, float maxDistanc
   btVector3 unit;
   float length;
   if (hits.empty() || !Segment(origin, direction, maxDistance, unit, length)) return 0;
-  Filter f{S(), filter};
+  Filter f{*state_, filter};
   btVector3 from = ToBt(origin);
   std::size_t count = 0;
   // Kept sorted as they come; once the buffer is full, farther hits drop out.
@@ -236,7 +236,7 @@ bool PhysicsWorld::SphereCast(Vector3 origin, float radius, Vector3 direction, f
                               QueryFilter filter) const {
   if (!ValidRadius(radius)) return false;
   btSphereShape sphere(radius);
-  return Sweep(Filter{S(), filter}, sphere, btTransform(btQuaternion::getIdentity(), ToBt(origin)), direction,
+  return Sweep(Filter{*state_, filter}, sphere, btTransform(btQuaternion::getIdentity(), ToBt(origin)), direction,
                maxDistance, hit);
 }
 
@@ -244,13 +244,13 @@ bool PhysicsWorld::CapsuleCast(Vector3 point1, Vector3 point2, float radius, Vec
                                RaycastHit& hit, QueryFilter filter) const {
   if (!ValidRadius(radius) || !Finite(point1) || !Finite(point2)) return false;
   CapsuleProbe capsule(point1, point2, radius);
-  return Sweep(Filter{S(), filter}, capsule.shape, capsule.pose, direction, maxDistance, hit);
+  return Sweep(Filter{*state_, filter}, capsule.shape, capsule.pose, direction, maxDistance, hit);
 }
 
 int PhysicsWorld::OverlapSphere(Vector3 centre, float radius, std::span<ColliderId> colliders,
                                 QueryFilter filter) const {
   if (colliders.empty() || !ValidRadius(radius) || !Finite(centre)) return 0;
-  Filter f{S(), filter};
+  Filter f{*state_, filter};
   std::size_t count = 0;
   auto add = [&](int slot) {
     ColliderId id = f.state.colliders.HandleAt(static_cast<std::uint32_t>(slot));
@@ -267,7 +267,7 @@ bool PhysicsWorld::CheckCapsule(Vector3 point1, Vector3 point2, float radius, Qu
   bool found = false;
   auto any = [&](int) { found = true; };
   CapsuleProbe capsule(point1, point2, radius);
-  Overlap(Filter{S(), filter}, capsule.shape, capsule.pose, any);
+  Overlap(Filter{*state_, filter}, capsule.shape, capsule.pose, any);
   return found;
 }
 

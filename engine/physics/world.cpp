@@ -43,7 +43,10 @@ PhysicsWorld::State::~State() {
 
 PhysicsWorld::PhysicsWorld() = default;
 
-PhysicsWorld::State& PhysicsWorld::S() const {
+PhysicsWorld::LazyState::LazyState() = default;
+PhysicsWorld::LazyState::~LazyState() = default;
+
+PhysicsWorld::State& PhysicsWorld::LazyState::Get() const {
   if (!state_) state_ = std::make_unique<State>();
   return *state_;
 }
@@ -51,10 +54,10 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 // ---- World ----
 
-Vector3 PhysicsWorld::gravity() const { return ToVec(S().gravity); }
+Vector3 PhysicsWorld::gravity() const { return ToVec(state_->gravity); }
 
 void PhysicsWorld::SetGravity(Vector3 metresPerSecond2) {
-  State& s = S();
+  State& s = *state_;
   s.gravity = ToBt(metresPerSecond2);
   s.world.setGravity(s.gravity);
   s.bodies.ForEach([&](std::uint32_t, BodyRecord& b) { s.UpdateGravity(b); });
@@ -65,7 +68,7 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     Log::Errorf("physics: IgnoreLayerCollision({}, {}): layers are 0 to 31", layerA, layerB);
     return;
   }
-  State& s = S();
+  State& s = *state_;
   if (GetIgnoreLayerCollision(layerA, layerB) == ignore) return;
   auto set = [&](int row, int bit) {
     if (ignore)
@@ -92,11 +95,11 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
 
 bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
   if (!ValidLayer(layerA) || !ValidLayer(layerB)) return false;
-  return !(S().LayerRow(layerA) & LayerBit(layerB));
+  return !(state_->LayerRow(layerA) & LayerBit(layerB));
 }
 
 void PhysicsWorld::IgnoreCollision(ColliderId a, ColliderId b, bool ignore) {
-  State& s = S();
+  State& s = *state_;
   ColliderRecord* ca = s.Collider(a);
   ColliderRecord* cb = s.Collider(b);
   if (!ca || !cb || a == b) return;
@@ -133,14 +136,14 @@ void PhysicsWorld::IgnoreCollision(ColliderId a, ColliderId b, bool ignore) {
 }
 
 bool PhysicsWorld::GetIgnoreCollision(ColliderId a, ColliderId b) const {
-  if (!S().Collider(a) || !S().Collider(b)) return false;
-  return S().ignoredPairs.contains(PairKey(a.index, b.index));
+  if (!state_->Collider(a) || !state_->Collider(b)) return false;
+  return state_->ignoredPairs.contains(PairKey(a.index, b.index));
 }
 
 // ---- Step ----
 
 void PhysicsWorld::Step(float seconds) {
-  if (!state_) return;  // nothing was ever added: nothing moves, nothing touches
+  if (!state_.made()) return;  // nothing was ever added: nothing moves, nothing touches
   State& s = *state_;
   s.events.clear();
   if (!(seconds > 0)) return;
@@ -163,7 +166,7 @@ void PhysicsWorld::Step(float seconds) {
 }
 
 std::span<const ContactEvent> PhysicsWorld::Events() const {
-  return state_ ? std::span<const ContactEvent>(state_->events) : std::span<const ContactEvent>{};
+  return state_.made() ? std::span<const ContactEvent>(state_->events) : std::span<const ContactEvent>{};
 }
 
 }  // namespace zs::physics
