@@ -42,6 +42,7 @@ PhysicsWorld::State::~State() {
 }
 
 PhysicsWorld::PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld::LazyState::LazyState() = default;
 PhysicsWorld::LazyState::~LazyState() = default;
@@ -50,7 +51,6 @@ PhysicsWorld::State& PhysicsWorld::LazyState::Get() const {
   if (!state_) state_ = std::make_unique<State>();
   return *state_;
 }
-PhysicsWorld::~PhysicsWorld() = default;
 
 // ---- World ----
 
