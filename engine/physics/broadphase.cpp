@@ -2,6 +2,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
 #include <new>
 
@@ -120,6 +121,7 @@ btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVec
     m_sets[1].collideTV(m_sets[1].m_root, proxy->leaf->volume, pairer);
   }
   if (CouldPair(proxy)) {
+    Settle();
     PairAdder adder(*m_paircache);
     kinematic_.collideTTpersistentStack(kinematic_.m_root, proxy->leaf, adder);
   }
@@ -158,7 +160,13 @@ bool Broadphase::RefilterKinematic(btBroadphaseProxy* absproxy, int group, int m
 
 btDbvtNode* Broadphase::InsertOnTop(const btDbvtVolume& volume, void* data) {
   ++onTop_;
-  return PutOnTop(kinematic_, volume, data);
+  // Padded as a moved leaf is, and by the contact margin the world adds to
+  // each box it renews: the first small moves of a body just made (a wave
+  // walking off its spot) stay inside, costing no search of the tree.
+  const btScalar pad = gDbvtMargin + gContactBreakingThreshold;
+  btDbvtVolume padded = volume;
+  padded.Expand(btVector3(pad, pad, pad));
+  return PutOnTop(kinematic_, padded, data);
 }
 
 btDbvtNode* Broadphase::NewNode(btDbvt& tree) {
@@ -263,13 +271,20 @@ void Broadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, 
     bool repairs = proxy->stage == STAGECOUNT || !proxy->leaf->volume.Contain(aabb);
     btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
     if (repairs) {
+      Settle();
       PairAdder adder(*m_paircache);
       kinematic_.collideTTpersistentStack(kinematic_.m_root, proxy->leaf, adder);
     }
     return;
   }
+  // As Bullet moves a proxy in its own trees, padded so that small moves cost
+  // nothing: a leaf still inside its box needs no settled tree either.
+  if (proxy->leaf->volume.Contain(aabb)) {
+    proxy->m_aabbMin = aabbMin;
+    proxy->m_aabbMax = aabbMax;
+    return;
+  }
   Settle();
-  // As Bullet moves a proxy in its own trees, padded so that small moves cost nothing.
   bool moved;
   if (Intersect(proxy->leaf->volume, aabb)) {
     btVector3 velocity = (proxy->m_aabbMax - proxy->m_aabbMin) / 2 * m_prediction;
@@ -307,7 +322,6 @@ void Broadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, bt
 }
 
 void Broadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
-  Settle();
   kinematic_.optimizeIncremental(1 + (kinematic_.m_leaves * m_dupdates) / 100);
   btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
 }

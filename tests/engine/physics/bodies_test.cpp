@@ -352,6 +352,21 @@ TEST_F(Bodies, BodiesMadeInAWaveAreFoundAtOnceAndAfterMoves) {
     EXPECT_EQ(rayHits(x, 5, rowColliders[i]), i % 2 == 1) << "body " << i + 1 << " moved, every other one gone";
   }
   EXPECT_EQ(world.OverlapSphere({0, 1, 40}, 0.5f, found), 100);
+
+  // The wave walks off a few centimetres a step, within the boxes it was
+  // made with, while a box falls on it: still found, and still in contact.
+  ColliderId box;
+  Body(BoxShape{{0.5f, 0.5f, 0.5f}}, {0, 2.6f, 40}, false, &box);
+  std::vector<ColliderId> wave(found.begin(), found.begin() + 100);
+  int touches = 0;
+  for (int n = 1; n <= 30; ++n) {
+    for (ColliderId c : wave)
+      world.MoveKinematic(world.ColliderBody(c), {{0, 1, 40 + 0.01f * static_cast<float>(n)}, Quaternion{1, 0, 0, 0}});
+    world.Step(kStep);
+    for (ColliderId c : wave) touches += Count(ContactEventType::CollisionEnter, box, c);
+    ASSERT_EQ(world.OverlapSphere({0, 1, 40 + 0.01f * static_cast<float>(n)}, 0.5f, found), 100) << "step " << n;
+  }
+  EXPECT_GT(touches, 0) << "the falling box meets the wave";
 }
 
 }  // namespace
