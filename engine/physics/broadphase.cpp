@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
+#include <algorithm>
 #include <new>
 
 namespace zs::physics {
@@ -231,8 +232,49 @@ void Broadphase::Detach(btDbvt& tree, btDbvtNode* leaf) {
 void Broadphase::Settle() {
   constexpr int kRebuildAfter = 32;  // a chain this long on top costs a search little
   if (onTop_ < kRebuildAfter) return;
-  kinematic_.optimizeTopDown(4);  // halves down to groups of four
+  // Built again from its leaves with the nodes it had: Bullet's own rebuild
+  // frees every inner node and allocates it again.
+  leaves_.clear();
+  walk_.clear();
+  if (kinematic_.m_root) walk_.push_back(kinematic_.m_root);
+  while (!walk_.empty()) {
+    btDbvtNode* n = walk_.back();
+    walk_.pop_back();
+    if (n->isleaf()) {
+      leaves_.push_back(n);
+      continue;
+    }
+    walk_.push_back(n->childs[0]);
+    walk_.push_back(n->childs[1]);
+    spareNodes_.push_back(n);
+  }
+  kinematic_.m_root = leaves_.empty() ? nullptr : Build(leaves_.data(), leaves_.data() + leaves_.size(), nullptr);
   onTop_ = 0;
+}
+
+btDbvtNode* Broadphase::Build(btDbvtNode** first, btDbvtNode** last, btDbvtNode* parent) {
+  if (last - first == 1) {
+    (*first)->parent = parent;
+    return *first;
+  }
+  // Halves at the middle along the longest spread of the leaves' centres
+  // (in halves by order when they share one spot, as a wave just made does).
+  btVector3 low = (*first)->volume.Center(), high = low;
+  for (btDbvtNode** at = first + 1; at != last; ++at) {
+    low.setMin((*at)->volume.Center());
+    high.setMax((*at)->volume.Center());
+  }
+  const int axis = (high - low).maxAxis();
+  btDbvtNode** middle = first + (last - first) / 2;
+  std::nth_element(first, middle, last, [axis](const btDbvtNode* a, const btDbvtNode* b) {
+    return a->volume.Center()[axis] < b->volume.Center()[axis];
+  });
+  btDbvtNode* node = NewNode(kinematic_);
+  node->parent = parent;
+  node->childs[0] = Build(first, middle, node);
+  node->childs[1] = Build(middle, last, node);
+  Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+  return node;
 }
 
 void Broadphase::destroyProxy(btBroadphaseProxy* absproxy, btDispatcher* dispatcher) {

@@ -60,11 +60,14 @@ class Broadphase final : public btDbvtBroadphase {
   // searched at depth, once enough of them gathered.
   btDbvtNode* InsertOnTop(const btDbvtVolume& volume, void* data);
   void Settle();
+  // A balanced tree of the leaves [first, last), from spare nodes.
+  btDbvtNode* Build(btDbvtNode** first, btDbvtNode** last, btDbvtNode* parent);
 
   btDbvt kinematic_;
   int onTop_ = 0;  // leaves put on top since the tree was last rebuilt
   std::vector<btDbvtProxy*> spareProxies_;  // memory for proxies, not constructed
   std::vector<btDbvtNode*> spareNodes_;
+  std::vector<btDbvtNode*> leaves_, walk_;  // Settle's, kept for the next
   btAlignedObjectArray<const btDbvtNode*> rayStack_;
 };
 
