@@ -121,9 +121,16 @@ Vector3 Transform::lossyScale() const {
   UpdateWorld();
   return {glm::length(Vector3(world_[0])), glm::length(Vector3(world_[1])), glm::length(Vector3(world_[2]))};
 }
+// One change, not two: moving things are placed and turned together every step.
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-  set_position(p);
-  set_rotation(q);
+  if (parent_) {
+    localPosition_ = parent_->InverseTransformPoint(p);
+    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+  } else {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+  }
+  Invalidate();
 }
 
 Vector3 Transform::forward() const { return rotation() * Vector3(0, 0, 1); }

@@ -29,6 +29,7 @@ GameObject& World::NewObject(std::string name) {
   auto* go = new GameObject(std::move(name));
   auto* t = new Transform();
   t->owner_ = go;
+  t->transform_ = t;
   t->sequence_ = nextSequence_++;
   go->components_.emplace_back(t);
   go->transform_ = t;
@@ -222,6 +223,7 @@ Component& World::AddComponentTo(GameObject& go, const TypeInfo& type) {
   assert(type.create && "cannot add an abstract component type");
   Component* c = type.create();
   c->owner_ = &go;
+  c->transform_ = go.transform_;
   c->sequence_ = nextSequence_++;
   go.components_.emplace_back(c);
   if (!building() && go.activeInHierarchy_) {
