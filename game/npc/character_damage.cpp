@@ -243,8 +243,7 @@ void CharacterDamage::CopyTransformsRecurse(zs::Transform& src, zs::Transform& d
 
 void CharacterDamage::Update() {
   // The death effect: the first frame after a ragdoll death.
-  if (!attack_) attack_ = GetComponent<NPCAttack>();
-  NPCAttack* attack = attack_.get();
+  NPCAttack* attack = GetComponent<NPCAttack>();
   if (a == 0 && attack && !attack->enabled()) {
     if (zs::SkinnedMeshRenderer* body = BodyMesh(transform())) body->set_enabled(false);
     if (deathact) {

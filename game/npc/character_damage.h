@@ -18,7 +18,6 @@
 namespace game {
 
 class AI;
-class NPCAttack;
 class RemoveBody;
 
 class CharacterDamage : public zs::Behaviour {
@@ -93,9 +92,6 @@ class CharacterDamage : public zs::Behaviour {
   // Pushes along (attackerPos2 - 2.5 up) → the NPC's position with a length
   // drawn from [low, high].
   zs::Vector3 BlastImpulse(float low, float high) const;
-
-  // Found once: a lookup by type each frame reads every component of the NPC.
-  zs::Ref<NPCAttack> attack_;
 };
 
 }  // namespace game
