@@ -197,6 +197,7 @@ void World::RunPendingStarts() {
   std::vector<Ordered> batch;
   while (!pendingStarts_.empty()) {
     batch.clear();
+    batch.reserve(pendingStarts_.size());
     for (Component* c : pendingStarts_) batch.push_back({c->type().executionOrder, c->sequence_, c});
     pendingStarts_.clear();
     std::sort(batch.begin(), batch.end());
