@@ -7,6 +7,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/openal_backend.h"
 #include "engine/automation/console.h"
+#include "engine/core/assets.h"
 #include "engine/core/bounded_input.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -18,6 +19,8 @@
 #include "engine/run/engine.h"
 #include "engine/window/internal/front_end.h"
 #include "game/bot/autoplay.h"
+#include "game/settings/options_commands.h"
+#include "game/settings/options_service.h"
 
 #include <CLI/CLI.hpp>
 
@@ -86,6 +89,9 @@ int Run(const Options& o) {
   zs::AudioSystem audio(engine, std::move(output));
   zs::PhysicsSystem physics(engine);
   zs::NavSystem navigation(engine, platform.paths().DataDir() / "navmesh");
+  game::settings::OptionsService options(
+      engine, platform.paths().ConfigDir() / "settings.json",
+      zs::Assets::PathOf(platform.settings().GetString("input.bindingsFile", "config/bindings.json")));
   game::bot::Autoplay bot(engine);
   bot.SetOn(o.autoplay);
 
@@ -106,6 +112,7 @@ int Run(const Options& o) {
 
   zs::Console console(engine, o.frameDt);
   game::bot::AddAutoplayCommand(console, bot);
+  game::settings::AddOptionsCommands(console);
   int code = 0;
   if (!o.script.empty()) {
     std::string text, readError;

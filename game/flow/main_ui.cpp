@@ -8,6 +8,7 @@
 #include "game/flow/level_selection.h"
 #include "game/flow/menu.h"
 #include "game/flow/store_pages.h"
+#include "game/settings/options_service.h"
 
 namespace game {
 
@@ -98,6 +99,8 @@ void main_UI::sound_on_func() { SetSound(false); }
 void main_UI::sound_off_func() { SetSound(true); }
 
 void main_UI::SetSound(bool on) {
+  // The toggle also silences everything through the master volume, and gives it back.
+  if (settings::OptionsService* options = settings::OptionsService::Current()) options->SetSoundOn(on);
   SetMusicVolume(on ? kMusicVolume : 0);
   menu::SetShown(soundOff, !on);
   menu::SetShown(sound_on, on);

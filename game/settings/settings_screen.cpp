@@ -1,0 +1,467 @@
+#include "game/settings/settings_screen.h"
+
+#include "engine/automation/console.h"
+#include "engine/core/log.h"
+#include "engine/scene/world.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/window/input_bindings.h"
+#include "game/settings/options_service.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace game::settings {
+
+ZS_REGISTER_COMPONENT(SettingsScreen)
+ZS_REGISTER_COMPONENT(OpenSettings)
+
+namespace {
+
+// The menus' look (tools/make_main_menu.py).
+constexpr int kUiLayer = 5;
+constexpr zs::Color kBackdrop{0.08f, 0.09f, 0.1f, 0.97f};
+constexpr zs::Color kRowShade{0.14f, 0.16f, 0.18f, 1};
+constexpr zs::Color kRed{0.62f, 0.12f, 0.1f, 1};
+constexpr zs::Color kGrey{0.25f, 0.28f, 0.32f, 1};
+constexpr zs::Color kGold{0.95f, 0.75f, 0.2f, 1};
+constexpr zs::Color kLight{0.92f, 0.92f, 0.9f, 1};
+constexpr zs::Color kConflict{1, 0.45f, 0.35f, 1};
+constexpr float kRowHeight = 62;
+constexpr float kRowsWidth = 1040;
+constexpr const char* kPageNames[] = {"Controls", "Bindings", "Graphics", "Sound", "Comfort"};
+constexpr const char* kTouchLayoutCommand = "touch_layout";
+
+struct Layout {
+  zs::Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, size{0, 0}, position{0, 0}, pivot{0.5f, 0.5f};
+};
+
+Layout Stretch() { return {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f}}; }
+// A w × h element whose left edge sits x units right of the parent's left, centred in height.
+Layout FromLeft(float x, float w, float h) { return {{0, 0.5f}, {0, 0.5f}, {w, h}, {x, 0}, {0, 0.5f}}; }
+// The same, from the top-centre of the parent, y units down.
+Layout FromTop(float x, float y, float w, float h) { return {{0.5f, 1}, {0.5f, 1}, {w, h}, {x, -y}, {0.5f, 1}}; }
+
+zs::GameObject& Node(std::string name, zs::GameObject& parent, const Layout& l) {
+  zs::GameObject& go = zs::World::Current().Create(std::move(name));
+  go.set_layer(kUiLayer);
+  go.transform().SetParent(&parent.transform(), false);
+  auto& r = go.AddComponent<zs::RectTransform>();
+  r.anchorMin = l.anchorMin;
+  r.anchorMax = l.anchorMax;
+  r.sizeDelta = l.size;
+  r.anchoredPosition = l.position;
+  r.pivot = l.pivot;
+  return go;
+}
+
+void Fill(zs::GameObject& go, zs::Color color, bool takesPresses = true) {
+  auto& image = go.AddComponent<zs::Image>();
+  image.color = color;
+  image.raycastTarget = takesPresses;
+}
+
+zs::Text& Words(zs::GameObject& parent, std::string name, std::string_view words, const Layout& l, int size,
+                zs::TextAnchor align = zs::TextAnchor::MiddleCenter, zs::Color color = kLight) {
+  zs::GameObject& go = Node(std::move(name), parent, l);
+  auto& text = go.AddComponent<zs::Text>();
+  text.text = words;
+  text.fontSize = size;
+  text.alignment = align;
+  text.color = color;
+  text.raycastTarget = false;
+  return text;
+}
+
+zs::Text& Press(zs::GameObject& parent, const std::string& name, std::string_view label, const Layout& l,
+                zs::Color color, std::function<void()> onPress, int size = 26) {
+  zs::GameObject& go = Node(name, parent, l);
+  Fill(go, color);
+  go.AddComponent<zs::Button>().onClick.AddListener(std::move(onPress));
+  return Words(go, name + " Text", label, Stretch(), size);
+}
+
+std::string Percent(float v) { return fmt::format("{}%", static_cast<int>(std::lround(v * 100))); }
+std::string Factor(float v) { return fmt::format("{:.1f}x", v); }
+std::string Seconds(float v) { return fmt::format("{:.1f} s", v); }
+std::string OnOff(bool v) { return v ? "On" : "Off"; }
+
+// One step of a slider, kept on the step's grid so that repeated steps do not drift.
+float Stepped(float value, int dir, float lo, float hi, float step) {
+  float next = std::round((value + static_cast<float>(dir) * step) / step) * step;
+  return std::clamp(next, lo, hi);
+}
+
+template <class E>
+E Cycled(E value, int dir, int count) {
+  int next = (static_cast<int>(value) + dir + count) % count;
+  return static_cast<E>(next);
+}
+
+void ChangeOptions(const std::function<void(PlayerOptions&)>& edit) {
+  PlayerOptions next = CurrentOptions();
+  edit(next);
+  if (OptionsService* service = OptionsService::Current())
+    service->Change(next);
+  else
+    SetCurrentOptions(next);
+}
+
+zs::GameObject& RowNode(zs::GameObject& content, int index, const std::string& id) {
+  zs::GameObject& row = Node(id, content,
+                             {{0, 1}, {1, 1}, {-16, kRowHeight - 8}, {0, -kRowHeight * static_cast<float>(index) - 4},
+                              {0.5f, 1}});
+  Fill(row, kRowShade, false);
+  return row;
+}
+
+}  // namespace
+
+// ---- Opening and closing ----
+
+SettingsScreen& SettingsScreen::Open(SettingsPage page) {
+  SettingsScreen* screen = nullptr;
+  if (zs::GameObject* go = zs::GameObject::Find(kObjectName)) screen = go->GetComponent<SettingsScreen>();
+  if (!screen) screen = &zs::World::Current().Create(kObjectName).AddComponent<SettingsScreen>();
+  screen->show_page(static_cast<int>(page));
+  screen->open();
+  return *screen;
+}
+
+void SettingsScreen::Awake() { Build(); }
+
+void SettingsScreen::open() {
+  if (zs::GameObject* panel = panel_.get()) panel->SetActive(true);
+  Notice("");
+  Refresh();
+}
+
+void SettingsScreen::close() {
+  capture_ = {};
+  if (OptionsService* service = OptionsService::Current()) {
+    std::string error;
+    if (!service->Save(error)) zs::Log::Errorf("settings: {}", error);
+  }
+  if (zs::GameObject* panel = panel_.get()) panel->SetActive(false);
+}
+
+bool SettingsScreen::shown() const {
+  zs::GameObject* panel = panel_.get();
+  return panel && panel->activeSelf();
+}
+
+void SettingsScreen::show_page(int page) {
+  if (page < 0 || page >= static_cast<int>(pages_.size())) return;
+  page_ = static_cast<SettingsPage>(page);
+  capture_ = {};
+  for (std::size_t i = 0; i < pages_.size(); ++i) {
+    bool on = static_cast<int>(i) == page;
+    if (zs::GameObject* p = pages_[i].get()) p->SetActive(on);
+    if (zs::GameObject* t = tabs_[i].get())
+      if (auto* image = t->GetComponent<zs::Image>()) image->color = on ? kRed : kGrey;
+  }
+  if (zs::GameObject* p = pages_[static_cast<std::size_t>(page)].get())
+    if (zs::ScrollRect* scroll = scroll_.get()) {
+      scroll->content = p->GetComponent<zs::RectTransform>();
+      scroll->set_verticalNormalizedPosition(1);
+    }
+  Notice("");
+}
+
+// ---- Building ----
+
+void SettingsScreen::Build() {
+  zs::GameObject& root = gameObject();
+  root.set_layer(kUiLayer);
+  auto& canvas = root.AddComponent<zs::Canvas>();
+  canvas.referenceResolution = {1280, 720};
+  canvas.matchWidthOrHeight = 0.5f;
+  canvas.sortingOrder = kSortingOrder;
+
+  zs::GameObject& panel = Node("SettingsPanel", root, Stretch());
+  Fill(panel, kBackdrop);  // takes every press meant for the screen behind
+  panel_ = panel;
+  zs::Ref<SettingsScreen> self(this);
+  Words(panel, "SettingsTitle", "SETTINGS", {{0, 1}, {0, 1}, {400, 70}, {24, -20}, {0, 1}}, 44,
+        zs::TextAnchor::MiddleLeft, kGold);
+  Press(panel, "SettingsBack", "BACK", {{1, 1}, {1, 1}, {180, 64}, {-24, -24}, {1, 1}}, kGrey, [self] {
+    if (SettingsScreen* s = self.get()) s->close();
+  });
+  for (int i = 0; i < 5; ++i) {
+    zs::Text& tab = Press(panel, std::string("Tab ") + kPageNames[i], kPageNames[i],
+                          FromTop(-440 + 220 * static_cast<float>(i), 104, 200, 54), kGrey, [self, i] {
+                            if (SettingsScreen* s = self.get()) s->show_page(i);
+                          });
+    tabs_.push_back(&tab.transform().parent()->gameObject());
+  }
+  notice_ = Words(panel, "SettingsNotice", "", {{0.5f, 0}, {0.5f, 0}, {kRowsWidth, 40}, {0, 14}, {0.5f, 0}}, 24,
+                  zs::TextAnchor::MiddleCenter, kGold);
+
+  zs::GameObject& view = Node("SettingsRows", panel, {{0.5f, 0}, {0.5f, 1}, {kRowsWidth, -234}, {0, -6}, {0.5f, 0.5f}});
+  Fill(view, {0, 0, 0, 0.25f});
+  auto& scroll = view.AddComponent<zs::ScrollRect>();
+  scroll.viewport = view.GetComponent<zs::RectTransform>();
+  scroll_ = scroll;
+  for (int i = 0; i < 5; ++i) {
+    zs::GameObject& content =
+        Node(std::string("Page ") + kPageNames[i], view, {{0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 1}});
+    BuildPage(static_cast<SettingsPage>(i), content);
+    pages_.push_back(content);
+  }
+  panel.SetActive(false);
+  show_page(0);
+}
+
+void SettingsScreen::BuildPage(SettingsPage page, zs::GameObject& content) {
+  int n = 0;
+  auto slider = [&](const char* id, std::string_view label, float PlayerOptions::*field, float lo, float hi,
+                    float step, std::string (*show)(float), bool graphics = false) {
+    AddRow(content, n++,
+           {id, [field, show] { return show(CurrentOptions().*field); },
+            [=](int dir) {
+              ChangeOptions([&](PlayerOptions& o) {
+                o.*field = Stepped(o.*field, dir, lo, hi, step);
+                if (graphics) o.graphicsPreset = GraphicsPreset::Custom;
+              });
+            },
+            {}},
+           label);
+  };
+  auto toggle = [&](const char* id, std::string_view label, bool PlayerOptions::*field, bool graphics = false) {
+    AddRow(content, n++,
+           {id, [field] { return OnOff(CurrentOptions().*field); },
+            [=](int) {
+              ChangeOptions([&](PlayerOptions& o) {
+                o.*field = !(o.*field);
+                if (graphics) o.graphicsPreset = GraphicsPreset::Custom;
+              });
+            },
+            {}},
+           label);
+  };
+  auto pressMode = [&](const char* id, std::string_view label, PressMode PlayerOptions::*field) {
+    AddRow(content, n++,
+           {id, [field] { return CurrentOptions().*field == PressMode::Hold ? std::string("Hold") : "Toggle"; },
+            [=](int dir) { ChangeOptions([&](PlayerOptions& o) { o.*field = Cycled(o.*field, dir, 2); }); }, {}},
+           label);
+  };
+  switch (page) {
+    case SettingsPage::Controls:
+      slider("lookSensitivityX", "Look sensitivity, across", &PlayerOptions::lookSensitivityX, 0.1f, 4, 0.1f, Factor);
+      slider("lookSensitivityY", "Look sensitivity, up and down", &PlayerOptions::lookSensitivityY, 0.1f, 4, 0.1f,
+             Factor);
+      slider("aimSensitivity", "Look sensitivity while aiming", &PlayerOptions::aimSensitivity, 0.1f, 4, 0.1f,
+             Factor);
+      toggle("invertLook", "Invert looking up and down", &PlayerOptions::invertLook);
+      pressMode("crouchMode", "Crouch", &PlayerOptions::crouchMode);
+      pressMode("sprintMode", "Sprint", &PlayerOptions::sprintMode);
+      pressMode("aimMode", "Aim", &PlayerOptions::aimMode);
+      break;
+    case SettingsPage::Bindings: {
+      Words(Node("Bindings Heading", content, {{0, 1}, {1, 1}, {0, kRowHeight}, {0, 0}, {0.5f, 1}}), "Columns",
+            "Action                                         Keyboard / mouse                        Gamepad",
+            FromLeft(20, kRowsWidth - 40, kRowHeight), 22, zs::TextAnchor::MiddleLeft, kGold);
+      ++n;
+      if (OptionsService* service = OptionsService::Current())
+        for (const std::string& action : service->bindings().actions()) AddBindingRow(content, n++, action);
+      AddButtonRow(content, n++, "RestoreBindings", "Restore the default bindings", [] {
+        if (OptionsService* service = OptionsService::Current()) service->RestoreDefaultBindings();
+      });
+      break;
+    }
+    case SettingsPage::Graphics:
+      AddRow(content, n++,
+             {"graphicsPreset",
+              [] {
+                const char* names[] = {"Low", "Medium", "High", "Custom"};
+                return std::string(names[static_cast<int>(CurrentOptions().graphicsPreset)]);
+              },
+              [](int dir) {
+                ChangeOptions([&](PlayerOptions& o) {
+                  int at = o.graphicsPreset == GraphicsPreset::Custom ? (dir > 0 ? -1 : 3)
+                                                                      : static_cast<int>(o.graphicsPreset);
+                  ApplyPreset(o, static_cast<GraphicsPreset>((at + dir + 3) % 3));
+                });
+              },
+              {}},
+             "Preset");
+      toggle("shadows", "Shadows", &PlayerOptions::shadows, true);
+      toggle("fog", "Fog", &PlayerOptions::fog, true);
+      slider("drawDistance", "Draw distance", &PlayerOptions::drawDistance, 0.25f, 1, 0.25f, Percent, true);
+      AddRow(content, n++,
+             {"frameCap",
+              [] {
+                int cap = CurrentOptions().frameCap;
+                return cap > 0 ? fmt::format("{} fps", cap) : std::string("Display's");
+              },
+              [](int dir) {
+                static constexpr int kCaps[] = {30, 60, 90, 120, 0};
+                ChangeOptions([&](PlayerOptions& o) {
+                  int at = 1;
+                  for (int i = 0; i < 5; ++i)
+                    if (kCaps[i] == o.frameCap) at = i;
+                  o.frameCap = kCaps[(at + dir + 5) % 5];
+                  o.graphicsPreset = GraphicsPreset::Custom;
+                });
+              },
+              {}},
+             "Frame cap");
+      break;
+    case SettingsPage::Sound:
+      slider("masterVolume", "Master volume", &PlayerOptions::masterVolume, 0, 1, 0.1f, Percent);
+      slider("musicVolume", "Music", &PlayerOptions::musicVolume, 0, 1, 0.1f, Percent);
+      slider("effectsVolume", "Effects", &PlayerOptions::effectsVolume, 0, 1, 0.1f, Percent);
+      break;
+    case SettingsPage::Comfort:
+      slider("painFlash", "Pain flash", &PlayerOptions::painFlash, 0, 1, 0.1f, Percent);
+      slider("cameraKick", "Camera kick", &PlayerOptions::cameraKick, 0, 1, 0.1f, Percent);
+      slider("slowMotionOverlay", "Slow-motion overlay", &PlayerOptions::slowMotionOverlay, 0, 1, 0.1f, Percent);
+      AddRow(content, n++,
+             {"aimAssist",
+              [] {
+                const char* names[] = {"Off", "On", "After a rest"};
+                return std::string(names[static_cast<int>(CurrentOptions().aimAssist)]);
+              },
+              [](int dir) { ChangeOptions([&](PlayerOptions& o) { o.aimAssist = Cycled(o.aimAssist, dir, 3); }); },
+              {}},
+             "Aim assist (fires on a zombie)");
+      slider("aimAssistRest", "Aim assist rest", &PlayerOptions::aimAssistRest, 0.1f, 2, 0.1f, Seconds);
+      toggle("leftHanded", "Left-handed layout", &PlayerOptions::leftHanded);
+      toggle("noiseCues", "Cues for zombies heard off screen", &PlayerOptions::noiseCues);
+      toggle("subtitles", "Subtitles", &PlayerOptions::subtitles);
+      AddButtonRow(content, n++, "TouchLayout", "Touch layout", [] {
+        if (zs::GameObject* go = zs::GameObject::Find(SettingsScreen::kObjectName))
+          if (auto* s = go->GetComponent<SettingsScreen>()) s->OpenTouchLayout();
+      });
+      break;
+  }
+  content.GetComponent<zs::RectTransform>()->sizeDelta = {0, kRowHeight * static_cast<float>(n)};
+}
+
+void SettingsScreen::AddRow(zs::GameObject& content, int index, Row row, std::string_view label) {
+  zs::GameObject& go = RowNode(content, index, row.id);
+  Words(go, row.id + " Label", label, FromLeft(20, 520, kRowHeight), 26, zs::TextAnchor::MiddleLeft);
+  zs::Ref<SettingsScreen> self(this);
+  std::size_t at = rows_.size();
+  auto step = [self, at](int dir) {
+    return [self, at, dir] {
+      SettingsScreen* s = self.get();
+      if (!s) return;
+      s->rows_[at].step(dir);
+      s->Refresh();
+    };
+  };
+  Press(go, row.id + " Less", "-", FromLeft(600, 64, 48), kGrey, step(-1), 32);
+  row.value = Press(go, row.id + " Value", "", FromLeft(674, 260, 48), kRed, step(1));
+  Press(go, row.id + " More", "+", FromLeft(944, 64, 48), kGrey, step(1), 32);
+  rows_.push_back(std::move(row));
+}
+
+void SettingsScreen::AddButtonRow(zs::GameObject& content, int index, std::string id, std::string_view label,
+                                  std::function<void()> press) {
+  zs::GameObject& go = RowNode(content, index, id + " Row");
+  zs::Ref<SettingsScreen> self(this);
+  Press(go, id, label, FromLeft(600, 408, 48), kGrey, [self, press = std::move(press)] {
+    press();
+    if (SettingsScreen* s = self.get()) s->Refresh();
+  });
+}
+
+void SettingsScreen::AddBindingRow(zs::GameObject& content, int index, const std::string& action) {
+  zs::GameObject& go = RowNode(content, index, action);
+  zs::Ref<SettingsScreen> self(this);
+  BindingRow row{action, {}, {}, {}};
+  row.label = Words(go, action + " Label", action, FromLeft(20, 340, kRowHeight), 24, zs::TextAnchor::MiddleLeft);
+  auto capture = [self, action](BindingColumn column) {
+    return [self, action, column] {
+      if (SettingsScreen* s = self.get()) s->StartCapture(action, column);
+    };
+  };
+  row.keys = Press(go, action + " Keys", "", FromLeft(370, 300, 48), kRed, capture(BindingColumn::Keys), 22);
+  row.pad = Press(go, action + " Pad", "", FromLeft(680, 220, 48), kRed, capture(BindingColumn::Pad), 22);
+  Press(go, action + " Clear", "Clear", FromLeft(910, 98, 48), kGrey, [self, action] {
+    SettingsScreen* s = self.get();
+    OptionsService* service = OptionsService::Current();
+    if (!s || !service) return;
+    // Clears the column being rebound, else the keyboard's.
+    BindingColumn column = s->capture_.waiting && s->capture_.action == action ? s->capture_.column
+                                                                                : BindingColumn::Keys;
+    service->ClearBinding(action, column);
+    s->capture_ = {};
+    s->Notice("");
+    s->Refresh();
+  }, 22);
+  bindingRows_.push_back(std::move(row));
+}
+
+// ---- Showing the values ----
+
+void SettingsScreen::Refresh() {
+  for (Row& row : rows_)
+    if (zs::Text* t = row.value.get()) t->text = row.shown();
+  OptionsService* service = OptionsService::Current();
+  if (!service) return;
+  const BindingsTable& table = service->bindings();
+  for (BindingRow& row : bindingRows_) {
+    bool conflict = false;
+    auto show = [&](const zs::Ref<zs::Text>& ref, BindingColumn column) {
+      zs::Text* t = ref.get();
+      if (!t) return;
+      bool mine = capture_.waiting && capture_.action == row.action && capture_.column == column;
+      std::string shown = table.Shown(row.action, column);
+      bool clash = !table.Conflicts(row.action, column).empty();
+      conflict |= clash;
+      t->text = mine ? std::string("press...") : shown.empty() ? std::string("-") : clash ? "! " + shown : shown;
+      t->color = clash ? kConflict : kLight;
+    };
+    show(row.keys, BindingColumn::Keys);
+    show(row.pad, BindingColumn::Pad);
+    if (zs::Text* label = row.label.get()) label->color = conflict ? kConflict : kLight;
+  }
+}
+
+void SettingsScreen::Notice(std::string text) {
+  if (zs::Text* t = notice_.get()) t->text = std::move(text);
+}
+
+// ---- Rebinding ----
+
+void SettingsScreen::StartCapture(const std::string& action, BindingColumn column) {
+  if (capture_.waiting && capture_.action == action && capture_.column == column) {
+    capture_ = {};  // pressed again: the binding stays as it was
+    Notice("");
+  } else {
+    capture_ = {action, column, true};
+    zs::InputBindings::TakeLastPress();  // the press that chose the row is not the new binding
+    Notice(fmt::format("Press a {} for \"{}\"; press the button again to keep it, Clear to unbind",
+                       column == BindingColumn::Pad ? "gamepad button" : "key or mouse button", action));
+  }
+  Refresh();
+}
+
+void SettingsScreen::Update() {
+  if (!capture_.waiting) return;
+  std::string source = zs::InputBindings::TakeLastPress();
+  if (source.empty() || BindingsTable::ColumnOf(source) != capture_.column) return;
+  if (OptionsService* service = OptionsService::Current()) service->Bind(capture_.action, capture_.column, source);
+  capture_ = {};
+  Notice("");
+  Refresh();
+}
+
+// ---- Touch layout ----
+
+void SettingsScreen::OpenTouchLayout() {
+  zs::Console* console = zs::Console::Current();
+  if (!console || !console->HasCommand(kTouchLayoutCommand)) {
+    Notice("The touch layout editor is unavailable");
+    return;
+  }
+  zs::ConsoleReply reply = console->Execute(std::string(kTouchLayoutCommand) + " edit");
+  Notice(reply.kind == zs::ConsoleReply::Kind::Ok ? "" : "The touch layout editor is unavailable");
+}
+
+}  // namespace game::settings
