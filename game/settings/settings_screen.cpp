@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
+#include "engine/ui/ui.h"
 #include "engine/window/input_bindings.h"
 #include "game/settings/options_service.h"
 
@@ -23,10 +24,11 @@ namespace {
 
 // The menus' look (tools/make_main_menu.py).
 constexpr int kUiLayer = 5;
-constexpr zs::Color kBackdrop{0.08f, 0.09f, 0.1f, 0.97f};
+constexpr zs::Color kBackdrop{0.08f, 0.09f, 0.1f, 1};
 constexpr zs::Color kRowShade{0.14f, 0.16f, 0.18f, 1};
 constexpr zs::Color kRed{0.62f, 0.12f, 0.1f, 1};
 constexpr zs::Color kGrey{0.25f, 0.28f, 0.32f, 1};
+constexpr zs::Color kField{0.19f, 0.21f, 0.24f, 1};  // a value, darker than the buttons beside it
 constexpr zs::Color kGold{0.95f, 0.75f, 0.2f, 1};
 constexpr zs::Color kLight{0.92f, 0.92f, 0.9f, 1};
 constexpr zs::Color kConflict{1, 0.45f, 0.35f, 1};
@@ -165,8 +167,10 @@ void SettingsScreen::show_page(int page) {
   }
   if (zs::GameObject* p = pages_[static_cast<std::size_t>(page)].get())
     if (zs::ScrollRect* scroll = scroll_.get()) {
-      scroll->content = p->GetComponent<zs::RectTransform>();
-      scroll->set_verticalNormalizedPosition(1);
+      // From the page's top; a page shorter than the view then stays at its top too.
+      zs::RectTransform* content = p->GetComponent<zs::RectTransform>();
+      content->anchoredPosition = {0, 0};
+      scroll->content = content;
     }
   Notice("");
 }
@@ -185,8 +189,8 @@ void SettingsScreen::Build() {
   Fill(panel, kBackdrop);  // takes every press meant for the screen behind
   panel_ = panel;
   zs::Ref<SettingsScreen> self(this);
-  Words(panel, "SettingsTitle", "SETTINGS", {{0, 1}, {0, 1}, {400, 70}, {24, -20}, {0, 1}}, 44,
-        zs::TextAnchor::MiddleLeft, kGold);
+  // The title keeps out of the top-left corner, which the ad banner takes.
+  Words(panel, "SettingsTitle", "SETTINGS", FromTop(0, 20, 400, 70), 44, zs::TextAnchor::MiddleCenter, kGold);
   Press(panel, "SettingsBack", "BACK", {{1, 1}, {1, 1}, {180, 64}, {-24, -24}, {1, 1}}, kGrey, [self] {
     if (SettingsScreen* s = self.get()) s->close();
   });
@@ -200,10 +204,9 @@ void SettingsScreen::Build() {
   notice_ = Words(panel, "SettingsNotice", "", {{0.5f, 0}, {0.5f, 0}, {kRowsWidth, 40}, {0, 14}, {0.5f, 0}}, 24,
                   zs::TextAnchor::MiddleCenter, kGold);
 
-  zs::GameObject& view = Node("SettingsRows", panel, {{0.5f, 0}, {0.5f, 1}, {kRowsWidth, -234}, {0, -6}, {0.5f, 0.5f}});
+  zs::GameObject& view = Node("SettingsRows", panel, {{0.5f, 0}, {0.5f, 1}, {kRowsWidth, -270}, {0, -35}, {0.5f, 0.5f}});
   Fill(view, {0, 0, 0, 0.25f});
   auto& scroll = view.AddComponent<zs::ScrollRect>();
-  scroll.viewport = view.GetComponent<zs::RectTransform>();
   scroll_ = scroll;
   for (int i = 0; i < 5; ++i) {
     zs::GameObject& content =
@@ -261,9 +264,11 @@ void SettingsScreen::BuildPage(SettingsPage page, zs::GameObject& content) {
       pressMode("aimMode", "Aim", &PlayerOptions::aimMode);
       break;
     case SettingsPage::Bindings: {
-      Words(Node("Bindings Heading", content, {{0, 1}, {1, 1}, {0, kRowHeight}, {0, 0}, {0.5f, 1}}), "Columns",
-            "Action                                         Keyboard / mouse                        Gamepad",
-            FromLeft(20, kRowsWidth - 40, kRowHeight), 22, zs::TextAnchor::MiddleLeft, kGold);
+      zs::GameObject& heading = Node("Bindings Heading", content, {{0, 1}, {1, 1}, {0, kRowHeight}, {0, 0}, {0.5f, 1}});
+      Words(heading, "Heading Action", "Action", FromLeft(28, 340, kRowHeight), 22, zs::TextAnchor::MiddleLeft, kGold);
+      Words(heading, "Heading Keys", "Keyboard and mouse", FromLeft(378, 300, kRowHeight), 22,
+            zs::TextAnchor::MiddleCenter, kGold);
+      Words(heading, "Heading Pad", "Gamepad", FromLeft(688, 220, kRowHeight), 22, zs::TextAnchor::MiddleCenter, kGold);
       ++n;
       if (OptionsService* service = OptionsService::Current())
         for (const std::string& action : service->bindings().actions()) AddBindingRow(content, n++, action);
@@ -354,8 +359,8 @@ void SettingsScreen::AddRow(zs::GameObject& content, int index, Row row, std::st
       s->Refresh();
     };
   };
-  Press(go, row.id + " Less", "-", FromLeft(600, 64, 48), kGrey, step(-1), 32);
-  row.value = Press(go, row.id + " Value", "", FromLeft(674, 260, 48), kRed, step(1));
+  Press(go, row.id + " Less", "-", FromLeft(600, 64, 48), kGrey, step(-1), 36);
+  row.value = Press(go, row.id + " Value", "", FromLeft(674, 260, 48), kField, step(1));
   Press(go, row.id + " More", "+", FromLeft(944, 64, 48), kGrey, step(1), 32);
   rows_.push_back(std::move(row));
 }
@@ -380,8 +385,8 @@ void SettingsScreen::AddBindingRow(zs::GameObject& content, int index, const std
       if (SettingsScreen* s = self.get()) s->StartCapture(action, column);
     };
   };
-  row.keys = Press(go, action + " Keys", "", FromLeft(370, 300, 48), kRed, capture(BindingColumn::Keys), 22);
-  row.pad = Press(go, action + " Pad", "", FromLeft(680, 220, 48), kRed, capture(BindingColumn::Pad), 22);
+  row.keys = Press(go, action + " Keys", "", FromLeft(370, 300, 48), kField, capture(BindingColumn::Keys), 22);
+  row.pad = Press(go, action + " Pad", "", FromLeft(680, 220, 48), kField, capture(BindingColumn::Pad), 22);
   Press(go, action + " Clear", "Clear", FromLeft(910, 98, 48), kGrey, [self, action] {
     SettingsScreen* s = self.get();
     OptionsService* service = OptionsService::Current();
@@ -412,6 +417,9 @@ void SettingsScreen::Refresh() {
       if (!t) return;
       bool mine = capture_.waiting && capture_.action == row.action && capture_.column == column;
       std::string shown = table.Shown(row.action, column);
+      // The gamepad's column says "Pad" once, in its heading.
+      if (column == BindingColumn::Pad)
+        for (std::size_t at; (at = shown.find("Pad ")) != std::string::npos;) shown.erase(at, 4);
       bool clash = !table.Conflicts(row.action, column).empty();
       conflict |= clash;
       t->text = mine ? std::string("press...") : shown.empty() ? std::string("-") : clash ? "! " + shown : shown;
@@ -446,6 +454,8 @@ void SettingsScreen::Update() {
   if (!capture_.waiting) return;
   std::string source = zs::InputBindings::TakeLastPress();
   if (source.empty() || BindingsTable::ColumnOf(source) != capture_.column) return;
+  // A mouse button that presses one of the screen's buttons is a click, not the new binding.
+  if (source.rfind("Mouse ", 0) == 0 && zs::UI::AnyPointerPressing()) return;
   if (OptionsService* service = OptionsService::Current()) service->Bind(capture_.action, capture_.column, source);
   capture_ = {};
   Notice("");
