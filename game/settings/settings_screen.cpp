@@ -32,8 +32,10 @@ constexpr zs::Color kField{0.19f, 0.21f, 0.24f, 1};  // a value, darker than the
 constexpr zs::Color kGold{0.95f, 0.75f, 0.2f, 1};
 constexpr zs::Color kLight{0.92f, 0.92f, 0.9f, 1};
 constexpr zs::Color kConflict{1, 0.45f, 0.35f, 1};
-constexpr float kRowHeight = 62;
-constexpr float kRowsWidth = 1040;
+constexpr float kRowHeight = 56;
+// The layout holds from 1:1 to 20:9, where a canvas is at least 960 × 640 units; the banner keeps the top-left
+// 430 × 70.
+constexpr float kRowsWidth = 920;
 constexpr const char* kPageNames[] = {"Controls", "Bindings", "Graphics", "Sound", "Comfort"};
 constexpr const char* kTouchLayoutCommand = "touch_layout";
 
@@ -190,13 +192,14 @@ void SettingsScreen::Build() {
   panel_ = panel;
   zs::Ref<SettingsScreen> self(this);
   // The title keeps out of the top-left corner, which the ad banner takes.
-  Words(panel, "SettingsTitle", "SETTINGS", FromTop(0, 20, 400, 70), 44, zs::TextAnchor::MiddleCenter, kGold);
+  Words(panel, "SettingsTitle", "SETTINGS", {{1, 1}, {1, 1}, {290, 64}, {-220, -24}, {1, 1}}, 40,
+        zs::TextAnchor::MiddleRight, kGold);
   Press(panel, "SettingsBack", "BACK", {{1, 1}, {1, 1}, {180, 64}, {-24, -24}, {1, 1}}, kGrey, [self] {
     if (SettingsScreen* s = self.get()) s->close();
   });
   for (int i = 0; i < 5; ++i) {
     zs::Text& tab = Press(panel, std::string("Tab ") + kPageNames[i], kPageNames[i],
-                          FromTop(-440 + 220 * static_cast<float>(i), 104, 200, 54), kGrey, [self, i] {
+                          FromTop(-360 + 180 * static_cast<float>(i), 102, 170, 54), kGrey, [self, i] {
                             if (SettingsScreen* s = self.get()) s->show_page(i);
                           });
     tabs_.push_back(&tab.transform().parent()->gameObject());
@@ -204,7 +207,7 @@ void SettingsScreen::Build() {
   notice_ = Words(panel, "SettingsNotice", "", {{0.5f, 0}, {0.5f, 0}, {kRowsWidth, 40}, {0, 14}, {0.5f, 0}}, 24,
                   zs::TextAnchor::MiddleCenter, kGold);
 
-  zs::GameObject& view = Node("SettingsRows", panel, {{0.5f, 0}, {0.5f, 1}, {kRowsWidth, -270}, {0, -35}, {0.5f, 0.5f}});
+  zs::GameObject& view = Node("SettingsRows", panel, {{0.5f, 0}, {0.5f, 1}, {kRowsWidth, -240}, {0, -50}, {0.5f, 0.5f}});
   Fill(view, {0, 0, 0, 0.25f});
   auto& scroll = view.AddComponent<zs::ScrollRect>();
   scroll_ = scroll;
@@ -265,10 +268,10 @@ void SettingsScreen::BuildPage(SettingsPage page, zs::GameObject& content) {
       break;
     case SettingsPage::Bindings: {
       zs::GameObject& heading = Node("Bindings Heading", content, {{0, 1}, {1, 1}, {0, kRowHeight}, {0, 0}, {0.5f, 1}});
-      Words(heading, "Heading Action", "Action", FromLeft(28, 340, kRowHeight), 22, zs::TextAnchor::MiddleLeft, kGold);
-      Words(heading, "Heading Keys", "Keyboard and mouse", FromLeft(378, 300, kRowHeight), 22,
+      Words(heading, "Heading Action", "Action", FromLeft(28, 300, kRowHeight), 22, zs::TextAnchor::MiddleLeft, kGold);
+      Words(heading, "Heading Keys", "Keyboard and mouse", FromLeft(338, 260, kRowHeight), 22,
             zs::TextAnchor::MiddleCenter, kGold);
-      Words(heading, "Heading Pad", "Gamepad", FromLeft(688, 220, kRowHeight), 22, zs::TextAnchor::MiddleCenter, kGold);
+      Words(heading, "Heading Pad", "Gamepad", FromLeft(608, 200, kRowHeight), 22, zs::TextAnchor::MiddleCenter, kGold);
       ++n;
       if (OptionsService* service = OptionsService::Current())
         for (const std::string& action : service->bindings().actions()) AddBindingRow(content, n++, action);
@@ -335,7 +338,7 @@ void SettingsScreen::BuildPage(SettingsPage page, zs::GameObject& content) {
              "Aim assist (fires on a zombie)");
       slider("aimAssistRest", "Aim assist rest", &PlayerOptions::aimAssistRest, 0.1f, 2, 0.1f, Seconds);
       toggle("leftHanded", "Left-handed layout", &PlayerOptions::leftHanded);
-      toggle("noiseCues", "Cues for zombies heard off screen", &PlayerOptions::noiseCues);
+      toggle("noiseCues", "Cues for zombies heard", &PlayerOptions::noiseCues);
       toggle("subtitles", "Subtitles", &PlayerOptions::subtitles);
       AddButtonRow(content, n++, "TouchLayout", "Touch layout", [] {
         if (zs::GameObject* go = zs::GameObject::Find(SettingsScreen::kObjectName))
@@ -348,7 +351,7 @@ void SettingsScreen::BuildPage(SettingsPage page, zs::GameObject& content) {
 
 void SettingsScreen::AddRow(zs::GameObject& content, int index, Row row, std::string_view label) {
   zs::GameObject& go = RowNode(content, index, row.id);
-  Words(go, row.id + " Label", label, FromLeft(20, 520, kRowHeight), 26, zs::TextAnchor::MiddleLeft);
+  Words(go, row.id + " Label", label, FromLeft(20, 440, kRowHeight), 26, zs::TextAnchor::MiddleLeft);
   zs::Ref<SettingsScreen> self(this);
   std::size_t at = rows_.size();
   auto step = [self, at](int dir) {
@@ -359,9 +362,9 @@ void SettingsScreen::AddRow(zs::GameObject& content, int index, Row row, std::st
       s->Refresh();
     };
   };
-  Press(go, row.id + " Less", "-", FromLeft(600, 64, 48), kGrey, step(-1), 36);
-  row.value = Press(go, row.id + " Value", "", FromLeft(674, 260, 48), kField, step(1));
-  Press(go, row.id + " More", "+", FromLeft(944, 64, 48), kGrey, step(1), 32);
+  Press(go, row.id + " Less", "-", FromLeft(480, 64, 42), kGrey, step(-1), 36);
+  row.value = Press(go, row.id + " Value", "", FromLeft(552, 240, 42), kField, step(1));
+  Press(go, row.id + " More", "+", FromLeft(800, 64, 42), kGrey, step(1), 32);
   rows_.push_back(std::move(row));
 }
 
@@ -369,7 +372,7 @@ void SettingsScreen::AddButtonRow(zs::GameObject& content, int index, std::strin
                                   std::function<void()> press) {
   zs::GameObject& go = RowNode(content, index, id + " Row");
   zs::Ref<SettingsScreen> self(this);
-  Press(go, id, label, FromLeft(600, 408, 48), kGrey, [self, press = std::move(press)] {
+  Press(go, id, label, FromLeft(480, 384, 42), kGrey, [self, press = std::move(press)] {
     press();
     if (SettingsScreen* s = self.get()) s->Refresh();
   });
@@ -379,15 +382,15 @@ void SettingsScreen::AddBindingRow(zs::GameObject& content, int index, const std
   zs::GameObject& go = RowNode(content, index, action);
   zs::Ref<SettingsScreen> self(this);
   BindingRow row{action, {}, {}, {}};
-  row.label = Words(go, action + " Label", action, FromLeft(20, 340, kRowHeight), 24, zs::TextAnchor::MiddleLeft);
+  row.label = Words(go, action + " Label", action, FromLeft(20, 300, kRowHeight), 24, zs::TextAnchor::MiddleLeft);
   auto capture = [self, action](BindingColumn column) {
     return [self, action, column] {
       if (SettingsScreen* s = self.get()) s->StartCapture(action, column);
     };
   };
-  row.keys = Press(go, action + " Keys", "", FromLeft(370, 300, 48), kField, capture(BindingColumn::Keys), 22);
-  row.pad = Press(go, action + " Pad", "", FromLeft(680, 220, 48), kField, capture(BindingColumn::Pad), 22);
-  Press(go, action + " Clear", "Clear", FromLeft(910, 98, 48), kGrey, [self, action] {
+  row.keys = Press(go, action + " Keys", "", FromLeft(330, 260, 42), kField, capture(BindingColumn::Keys), 22);
+  row.pad = Press(go, action + " Pad", "", FromLeft(600, 200, 42), kField, capture(BindingColumn::Pad), 22);
+  Press(go, action + " Clear", "Clear", FromLeft(810, 86, 42), kGrey, [self, action] {
     SettingsScreen* s = self.get();
     OptionsService* service = OptionsService::Current();
     if (!s || !service) return;
@@ -423,7 +426,7 @@ void SettingsScreen::Refresh() {
       bool clash = !table.Conflicts(row.action, column).empty();
       conflict |= clash;
       t->text = mine ? std::string("press...") : shown.empty() ? std::string("-") : clash ? "! " + shown : shown;
-      t->color = clash ? kConflict : kLight;
+      t->color = mine ? kGold : clash ? kConflict : kLight;
     };
     show(row.keys, BindingColumn::Keys);
     show(row.pad, BindingColumn::Pad);

@@ -1,6 +1,7 @@
 // The windowed front end on a real display: run under xvfb-run (see CMakeLists.txt).
 
 #include "engine/automation/console.h"
+#include "engine/core/assets.h"
 #include "engine/platform/ad_service.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/scene/world.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/window/internal/front_end.h"
+#include "game/settings/options_service.h"
 
 #include "tests/engine/platform/test_support.h"
 
@@ -221,6 +223,9 @@ TEST_F(Windowed, EveryScreenKeepsItsButtonsApartFromSquareToPhoneShapes) {
     ~Remove() { engine.RemoveSystem(&platform); }
   } remove{engine, platform};
   bool bannerSeen = false;
+  // The player's options and bindings, for the settings screen's rows.
+  game::settings::OptionsService options(engine, data.path() / "config" / "settings.json",
+                                         Assets::PathOf("config/bindings.json"));
   Font font;
   std::string fontError;
   ASSERT_TRUE(font.Load(platform.settings().GetString("ui.fontPath", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
@@ -273,6 +278,13 @@ TEST_F(Windowed, EveryScreenKeepsItsButtonsApartFromSquareToPhoneShapes) {
     expectApart("bonus_" + shape);
     Object("DailyBonusCanvas", "DailyBonus/DailyBonusPanel").SetActive(false);
     expectApart("menu_" + shape);
+    // The settings screen, each of its pages, over the main menu.
+    click("MenuCanvas", "MainMenuPanel/Settings");
+    for (const char* page : {"Controls", "Bindings", "Graphics", "Sound", "Comfort"}) {
+      click("SettingsScreen", std::string("SettingsPanel/Tab ") + page);
+      expectApart(std::string("settings_") + page + "_" + shape);
+    }
+    click("SettingsScreen", "SettingsPanel/SettingsBack");
     click("MenuCanvas", "MainMenuPanel/Play");
     expectApart("shop_" + shape);
     click("GunSelection", "ShopPanel/ItemShopNext");
@@ -288,6 +300,10 @@ TEST_F(Windowed, EveryScreenKeepsItsButtonsApartFromSquareToPhoneShapes) {
     EXPECT_TRUE(bannerSeen) << "the menus' banner never showed";
     click("HUD", "Pause");
     expectApart("pause_" + shape);
+    click("HUD", "PauseMenu/Window/Settings");
+    expectApart("pause_settings_" + shape);
+    click("SettingsScreen", "SettingsPanel/SettingsBack");
+    expectApart("pause_again_" + shape);
     Load("level_end");
     for (int i = 0; i < 4; ++i) engine.Frame(0.25f);  // its banner
     expectApart("end_" + shape);
