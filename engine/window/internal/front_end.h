@@ -68,6 +68,7 @@ class FrontEnd final : public EngineSystem {
 
   bool quitRequested() const { return quit_; }
   Window& window() { return *window_; }
+  InputBindings& bindings() { return bindings_; }
   const SceneRenderer::Stats& sceneStats() const { return scene_->stats(); }
   int uiDrawCalls() const { return ui_->drawCalls(); }
   bool overlayShown() const { return overlay_; }
