@@ -7,6 +7,7 @@
 #include "game/common/layers.h"
 #include "game/common/play_audio_at_pos.h"
 #include "game/common/scene_objects.h"
+#include "game/common/screen_over_game.h"
 #include "game/player/camera_control.h"
 #include "game/player/camera_rig.h"
 #include "game/player/fps_rigid_body_walker.h"
@@ -137,8 +138,9 @@ void FPSPlayer::Update() {
       crosshair->sprite = crossHairSprites[onZombie ? 1 : 0];
   }
 
-  // 2. Pause: the level's pause screen when the scene has one, else the time scale alone.
-  if (input && input->pausePress) {
+  // 2. Pause: the level's pause screen when the scene has one, else the time scale alone; a
+  // screen over the level takes the press for itself.
+  if (input && input->pausePress && !ScreenOverGame()) {
     if (zs::GameObject* ui = pauseUiObj.get()) {
       ui->SendMessage(zs::Time::timeScale() > 0 ? "pause" : "resume");
     } else if (pauseHidesCursor) {

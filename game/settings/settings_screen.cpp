@@ -2,6 +2,7 @@
 
 #include "engine/automation/console.h"
 #include "engine/core/log.h"
+#include "engine/run/controls.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/ui.h"
 #include "engine/window/input_bindings.h"
+#include "game/common/screen_over_game.h"
 #include "game/settings/options_service.h"
 
 #include <fmt/format.h>
@@ -139,6 +141,7 @@ void SettingsScreen::Awake() { Build(); }
 
 void SettingsScreen::open() {
   if (zs::GameObject* panel = panel_.get()) panel->SetActive(true);
+  SetScreenOverGame(true);
   Notice("");
   Refresh();
 }
@@ -150,7 +153,10 @@ void SettingsScreen::close() {
     if (!service->Save(error)) zs::Log::Errorf("settings: {}", error);
   }
   if (zs::GameObject* panel = panel_.get()) panel->SetActive(false);
+  SetScreenOverGame(false);
 }
+
+void SettingsScreen::OnDestroy() { SetScreenOverGame(false); }  // a scene load while it is up
 
 bool SettingsScreen::shown() const {
   zs::GameObject* panel = panel_.get();
@@ -454,7 +460,11 @@ void SettingsScreen::StartCapture(const std::string& action, BindingColumn colum
 }
 
 void SettingsScreen::Update() {
-  if (!capture_.waiting) return;
+  if (!capture_.waiting) {
+    // The pause input (Escape, the gamepad's Start) is Back here.
+    if (shown() && zs::Controls::GetButtonDown("Pause")) close();
+    return;
+  }
   std::string source = zs::InputBindings::TakeLastPress();
   if (source.empty() || BindingsTable::ColumnOf(source) != capture_.column) return;
   // A mouse button that presses one of the screen's buttons is a click, not the new binding.

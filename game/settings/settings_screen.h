@@ -5,7 +5,7 @@
 // "Less", a "Value" and a "More" button named after its option
 // ("lookSensitivityX More"); a binding row has "ACTION Keys", "ACTION Pad"
 // (press it, then a key or button) and "ACTION Clear". Changes take effect at
-// once; Back ("SettingsBack") saves them and closes the screen.
+// once; Back ("SettingsBack", or the pause input) saves them and closes the screen.
 
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
@@ -27,6 +27,8 @@ class SettingsScreen : public zs::Behaviour {
 
   static constexpr const char* kObjectName = "SettingsScreen";
   static constexpr int kSortingOrder = 40;  // over the menus and the level's screens
+  // After the player rig: the pause press that closes the screen is then not also the level's resume.
+  static constexpr int kExecutionOrder = 100;
 
   // The screen of the current scene, made on first use, shown on `page`.
   static SettingsScreen& Open(SettingsPage page = SettingsPage::Controls);
@@ -34,6 +36,7 @@ class SettingsScreen : public zs::Behaviour {
   // ---- Lifecycle ----
   void Awake() override;
   void Update() override;
+  void OnDestroy() override;
 
   // ---- Operations ----
   void open();
