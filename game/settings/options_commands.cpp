@@ -34,10 +34,7 @@ ConsoleReply Options(std::string_view rest) {
     if (!all.contains(field)) return ConsoleReply::Bad("options: unknown field '" + field + "'");
     PlayerOptions next = CurrentOptions();
     if (!OptionsFromJson(zs::Json{{field, value}}, next, error)) return ConsoleReply::Bad(error);
-    if (OptionsService* service = OptionsService::Current())
-      service->Change(next);
-    else
-      SetCurrentOptions(next);
+    ChangeOptions(next);
     return ConsoleReply::Value(OptionsToJson(CurrentOptions())[field]);
   }
   if (verb == "expect") {

@@ -1,5 +1,6 @@
 #include "game/settings/options_file.h"
 
+#include "engine/core/bounded_input.h"
 #include "engine/platform/files.h"
 
 namespace game::settings {
@@ -8,7 +9,21 @@ namespace {
 
 constexpr const char* kOptionsKey = "options";
 
-// The file's JSON; nullopt (with the reason) when it exists but is not JSON.
+// A settings file's JSON; nullopt (with the reason) when it is not a JSON object.
+std::optional<zs::Json> ParseSettings(std::string_view text, const std::string& name, std::string& error) {
+  zs::Json doc;
+  if (!zs::ParseJsonText(text, doc, error)) {
+    error = name + ": " + error;
+    return std::nullopt;
+  }
+  if (!doc.is_object()) {
+    error = name + ": not a JSON object";
+    return std::nullopt;
+  }
+  return doc;
+}
+
+// The file's JSON, an empty object when there is no file; nullopt (with the reason) when it cannot be used.
 std::optional<zs::Json> ReadSettingsJson(const std::filesystem::path& file, std::string& error) {
   if (!zs::Files::Exists(file)) return zs::Json::object();
   auto text = zs::Files::Read(file);
@@ -16,33 +31,40 @@ std::optional<zs::Json> ReadSettingsJson(const std::filesystem::path& file, std:
     error = text.error;
     return std::nullopt;
   }
-  zs::Json doc = zs::Json::parse(text.value, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    error = file.string() + ": not a JSON object";
-    return std::nullopt;
-  }
-  return doc;
+  return ParseSettings(text.value, file.string(), error);
 }
 
-}  // namespace
-
-LoadedOptions LoadOptionsFile(const std::filesystem::path& file) {
+LoadedOptions FromSettings(std::optional<zs::Json> doc, const std::string& name, std::string error) {
   LoadedOptions out;
-  std::optional<zs::Json> doc = ReadSettingsJson(file, out.error);
+  out.error = std::move(error);
   if (!doc) return out;
   if (auto it = doc->find(kOptionsKey); it != doc->end()) {
-    std::string error;
-    if (!OptionsFromJson(*it, out.options, error)) out.error = file.string() + ": " + error;
+    std::string refused;
+    if (!OptionsFromJson(*it, out.options, refused)) out.error = name + ": " + refused;
   }
   if (auto input = doc->find("input"); input != doc->end() && input->is_object()) {
     if (auto b = input->find("bindings"); b != input->end()) {
       if (b->is_object())
         out.bindings = *b;
       else
-        out.error += (out.error.empty() ? "" : "; ") + file.string() + ": input.bindings is not an object";
+        out.error += (out.error.empty() ? "" : "; ") + name + ": input.bindings is not an object";
     }
   }
   return out;
+}
+
+}  // namespace
+
+LoadedOptions LoadOptionsFile(const std::filesystem::path& file) {
+  std::string error;
+  std::optional<zs::Json> doc = ReadSettingsJson(file, error);
+  return FromSettings(std::move(doc), file.string(), std::move(error));
+}
+
+LoadedOptions ReadOptionsText(std::string_view text, const std::string& name) {
+  std::string error;
+  std::optional<zs::Json> doc = ParseSettings(text, name, error);
+  return FromSettings(std::move(doc), name, std::move(error));
 }
 
 bool SaveOptionsFile(const std::filesystem::path& file, const PlayerOptions& options, const zs::Json* bindings,

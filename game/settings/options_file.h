@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace game::settings {
 
@@ -26,6 +27,8 @@ struct LoadedOptions {
 // that is refused or bindings that are not an object leave that part at its
 // default and say why in `error`; the file itself is never written here.
 LoadedOptions LoadOptionsFile(const std::filesystem::path& file);
+// The same for a settings file's text; `name` names it in errors.
+LoadedOptions ReadOptionsText(std::string_view text, const std::string& name);
 
 // Writes the options, and the bindings when given, into the file; false with
 // the reason when the file cannot be written (the old one then stays whole).

@@ -31,6 +31,13 @@ void ApplyPreset(PlayerOptions& options, GraphicsPreset preset) {
   options.frameCap = look->frameCap;
 }
 
+void ChangeOptions(const PlayerOptions& options) {
+  if (OptionsService* service = OptionsService::Current())
+    service->Change(options);
+  else
+    SetCurrentOptions(options);
+}
+
 namespace {
 
 // The shipped bindings, and the order their file lists the actions in.

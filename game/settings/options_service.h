@@ -23,6 +23,9 @@ namespace game::settings {
 // The graphics settings a preset stands for (Custom changes nothing).
 void ApplyPreset(PlayerOptions& options, GraphicsPreset preset);
 
+// Puts the options in force: through the run's OptionsService when there is one, so that "Sound" follows.
+void ChangeOptions(const PlayerOptions& options);
+
 class OptionsService final : public zs::EngineSystem {
  public:
   // `settingsFile` is the user's settings file; `shippedBindings` the bindings

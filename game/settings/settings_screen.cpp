@@ -107,13 +107,10 @@ E Cycled(E value, int dir, int count) {
   return static_cast<E>(next);
 }
 
-void ChangeOptions(const std::function<void(PlayerOptions&)>& edit) {
+void EditOptions(const std::function<void(PlayerOptions&)>& edit) {
   PlayerOptions next = CurrentOptions();
   edit(next);
-  if (OptionsService* service = OptionsService::Current())
-    service->Change(next);
-  else
-    SetCurrentOptions(next);
+  ChangeOptions(next);
 }
 
 zs::GameObject& RowNode(zs::GameObject& content, int index, const std::string& id) {
@@ -234,7 +231,7 @@ void SettingsScreen::BuildPage(SettingsPage page, zs::GameObject& content) {
     AddRow(content, n++,
            {id, [field, show] { return show(CurrentOptions().*field); },
             [=](int dir) {
-              ChangeOptions([&](PlayerOptions& o) {
+              EditOptions([&](PlayerOptions& o) {
                 o.*field = Stepped(o.*field, dir, lo, hi, step);
                 if (graphics) o.graphicsPreset = GraphicsPreset::Custom;
               });
@@ -246,7 +243,7 @@ void SettingsScreen::BuildPage(SettingsPage page, zs::GameObject& content) {
     AddRow(content, n++,
            {id, [field] { return OnOff(CurrentOptions().*field); },
             [=](int) {
-              ChangeOptions([&](PlayerOptions& o) {
+              EditOptions([&](PlayerOptions& o) {
                 o.*field = !(o.*field);
                 if (graphics) o.graphicsPreset = GraphicsPreset::Custom;
               });
@@ -257,7 +254,7 @@ void SettingsScreen::BuildPage(SettingsPage page, zs::GameObject& content) {
   auto pressMode = [&](const char* id, std::string_view label, PressMode PlayerOptions::*field) {
     AddRow(content, n++,
            {id, [field] { return CurrentOptions().*field == PressMode::Hold ? std::string("Hold") : "Toggle"; },
-            [=](int dir) { ChangeOptions([&](PlayerOptions& o) { o.*field = Cycled(o.*field, dir, 2); }); }, {}},
+            [=](int dir) { EditOptions([&](PlayerOptions& o) { o.*field = Cycled(o.*field, dir, 2); }); }, {}},
            label);
   };
   switch (page) {
@@ -294,7 +291,7 @@ void SettingsScreen::BuildPage(SettingsPage page, zs::GameObject& content) {
                 return std::string(names[static_cast<int>(CurrentOptions().graphicsPreset)]);
               },
               [](int dir) {
-                ChangeOptions([&](PlayerOptions& o) {
+                EditOptions([&](PlayerOptions& o) {
                   int at = o.graphicsPreset == GraphicsPreset::Custom ? (dir > 0 ? -1 : 3)
                                                                       : static_cast<int>(o.graphicsPreset);
                   ApplyPreset(o, static_cast<GraphicsPreset>((at + dir + 3) % 3));
@@ -313,7 +310,7 @@ void SettingsScreen::BuildPage(SettingsPage page, zs::GameObject& content) {
               },
               [](int dir) {
                 static constexpr int kCaps[] = {30, 60, 90, 120, 0};
-                ChangeOptions([&](PlayerOptions& o) {
+                EditOptions([&](PlayerOptions& o) {
                   int at = 1;
                   for (int i = 0; i < 5; ++i)
                     if (kCaps[i] == o.frameCap) at = i;
@@ -339,7 +336,7 @@ void SettingsScreen::BuildPage(SettingsPage page, zs::GameObject& content) {
                 const char* names[] = {"Off", "On", "After a rest"};
                 return std::string(names[static_cast<int>(CurrentOptions().aimAssist)]);
               },
-              [](int dir) { ChangeOptions([&](PlayerOptions& o) { o.aimAssist = Cycled(o.aimAssist, dir, 3); }); },
+              [](int dir) { EditOptions([&](PlayerOptions& o) { o.aimAssist = Cycled(o.aimAssist, dir, 3); }); },
               {}},
              "Aim assist (fires on a zombie)");
       slider("aimAssistRest", "Aim assist rest", &PlayerOptions::aimAssistRest, 0.1f, 2, 0.1f, Seconds);
