@@ -4,6 +4,7 @@
 #include "engine/platform/open_url.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/run/engine.h"
+#include "game/common/player_options.h"
 #include "game/common/store_keys.h"
 #include "game/flow/level_selection.h"
 #include "game/flow/menu.h"
@@ -31,6 +32,11 @@ void main_UI::Start() {
     StartCoroutine(ShowMainPanelAfterLoading(), "ShowMainPanelAfterLoading");
   }
   if (!mode_lock.empty()) menu::SetShown(mode_lock.front(), zs::PlayerPrefs::GetInt(keys::kMode2Open, 0) == 0);
+  // Muted in an earlier run (the toggle or the settings screen's master volume): the toggle shows it.
+  if (CurrentOptions().masterVolume <= 0) {
+    menu::SetShown(sound_on, false);
+    menu::SetShown(soundOff, true);
+  }
 }
 
 zs::Routine main_UI::ShowMainPanelAfterLoading() {
