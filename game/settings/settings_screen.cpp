@@ -3,8 +3,6 @@
 #include "engine/automation/console.h"
 #include "engine/core/log.h"
 #include "engine/run/controls.h"
-#include "engine/scene/world.h"
-#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
@@ -12,6 +10,7 @@
 #include "engine/window/input_bindings.h"
 #include "game/common/screen_over_game.h"
 #include "game/settings/options_service.h"
+#include "game/settings/screen_parts.h"
 
 #include <fmt/format.h>
 
@@ -24,71 +23,14 @@ ZS_REGISTER_COMPONENT(OpenSettings)
 
 namespace {
 
-// The menus' look (tools/make_main_menu.py).
-constexpr int kUiLayer = 5;
-constexpr zs::Color kBackdrop{0.08f, 0.09f, 0.1f, 1};
-constexpr zs::Color kRowShade{0.14f, 0.16f, 0.18f, 1};
-constexpr zs::Color kRed{0.62f, 0.12f, 0.1f, 1};
-constexpr zs::Color kGrey{0.25f, 0.28f, 0.32f, 1};
-constexpr zs::Color kField{0.19f, 0.21f, 0.24f, 1};  // a value, darker than the buttons beside it
-constexpr zs::Color kGold{0.95f, 0.75f, 0.2f, 1};
-constexpr zs::Color kLight{0.92f, 0.92f, 0.9f, 1};
-constexpr zs::Color kConflict{1, 0.45f, 0.35f, 1};
+using namespace parts;
+
 constexpr float kRowHeight = 56;
 // The layout holds from 1:1 to 20:9, where a canvas is at least 960 × 640 units; the banner keeps the top-left
 // 430 × 70.
 constexpr float kRowsWidth = 920;
 constexpr const char* kPageNames[] = {"Controls", "Bindings", "Graphics", "Sound", "Comfort"};
 constexpr const char* kTouchLayoutCommand = "touch_layout";
-
-struct Layout {
-  zs::Vector2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, size{0, 0}, position{0, 0}, pivot{0.5f, 0.5f};
-};
-
-Layout Stretch() { return {{0, 0}, {1, 1}, {0, 0}, {0, 0}, {0.5f, 0.5f}}; }
-// A w × h element whose left edge sits x units right of the parent's left, centred in height.
-Layout FromLeft(float x, float w, float h) { return {{0, 0.5f}, {0, 0.5f}, {w, h}, {x, 0}, {0, 0.5f}}; }
-// The same, from the top-centre of the parent, y units down.
-Layout FromTop(float x, float y, float w, float h) { return {{0.5f, 1}, {0.5f, 1}, {w, h}, {x, -y}, {0.5f, 1}}; }
-
-zs::GameObject& Node(std::string name, zs::GameObject& parent, const Layout& l) {
-  zs::GameObject& go = zs::World::Current().Create(std::move(name));
-  go.set_layer(kUiLayer);
-  go.transform().SetParent(&parent.transform(), false);
-  auto& r = go.AddComponent<zs::RectTransform>();
-  r.anchorMin = l.anchorMin;
-  r.anchorMax = l.anchorMax;
-  r.sizeDelta = l.size;
-  r.anchoredPosition = l.position;
-  r.pivot = l.pivot;
-  return go;
-}
-
-void Fill(zs::GameObject& go, zs::Color color, bool takesPresses = true) {
-  auto& image = go.AddComponent<zs::Image>();
-  image.color = color;
-  image.raycastTarget = takesPresses;
-}
-
-zs::Text& Words(zs::GameObject& parent, std::string name, std::string_view words, const Layout& l, int size,
-                zs::TextAnchor align = zs::TextAnchor::MiddleCenter, zs::Color color = kLight) {
-  zs::GameObject& go = Node(std::move(name), parent, l);
-  auto& text = go.AddComponent<zs::Text>();
-  text.text = words;
-  text.fontSize = size;
-  text.alignment = align;
-  text.color = color;
-  text.raycastTarget = false;
-  return text;
-}
-
-zs::Text& Press(zs::GameObject& parent, const std::string& name, std::string_view label, const Layout& l,
-                zs::Color color, std::function<void()> onPress, int size = 26) {
-  zs::GameObject& go = Node(name, parent, l);
-  Fill(go, color);
-  go.AddComponent<zs::Button>().onClick.AddListener(std::move(onPress));
-  return Words(go, name + " Text", label, Stretch(), size);
-}
 
 std::string Percent(float v) { return fmt::format("{}%", static_cast<int>(std::lround(v * 100))); }
 std::string Factor(float v) { return fmt::format("{:.1f}x", v); }
