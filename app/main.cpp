@@ -19,6 +19,7 @@
 #include "engine/run/engine.h"
 #include "engine/window/internal/front_end.h"
 #include "game/bot/autoplay.h"
+#include "game/player/touch_layout_editor.h"
 #include "game/settings/options_commands.h"
 #include "game/settings/options_service.h"
 
@@ -113,6 +114,7 @@ int Run(const Options& o) {
   zs::Console console(engine, o.frameDt);
   game::bot::AddAutoplayCommand(console, bot);
   game::settings::AddOptionsCommands(console);
+  game::AddTouchLayoutCommand(console);
   int code = 0;
   if (!o.script.empty()) {
     std::string text, readError;

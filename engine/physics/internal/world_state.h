@@ -91,6 +91,7 @@ struct JointRecord {
 struct TouchPair {
   std::uint64_t key = 0;  // lower slot in the high half
   bool trigger = false;
+  bool asleep = false;    // neither side awake: a collision sends no stay
   ColliderId a, b;        // a has the lower slot
   int pointCount = 0;
   std::array<ContactPoint, kMaxEventContacts> points{};

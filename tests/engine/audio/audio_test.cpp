@@ -131,6 +131,39 @@ TEST_F(Audio, OneShotsPlayOverTheClipAndPlayOnAwakeStartsOnEnable) {
   EXPECT_FALSE(s.isPlaying());
 }
 
+// Writes down each start it hears as "source:clip".
+struct HeardStarts : SoundStartListener {
+  void OnSoundStarted(const AudioSource& source, const AudioClip& clip) override {
+    heard.push_back(source.name() + ":" + clip.name());
+  }
+  std::vector<std::string> heard;
+};
+
+TEST_F(Audio, TheStartListenerHearsEveryKindOfStartAndOnlyItselfUnsetsIt) {
+  HeardStarts listener, newer;
+  AudioSource::SetStartListener(&listener);
+  AudioSource& s = MakeSource(AudioClip::Create("hum", std::vector<float>(4410), 1, 44100), true);  // on enable
+  s.Play();
+  s.PlayScheduled(AudioSettings::dspTime() + 1);
+  s.PlayOneShot(AudioClip::Create("growl", std::vector<float>(4410), 1, 44100));
+  s.PlayOneShot(nullptr);  // no clip, nothing started
+  s.mute = true;
+  s.Play();  // muted, it still plays: a player with the sound off is the one who reads subtitles
+  s.set_enabled(false);
+  s.Play();  // a disabled source starts nothing
+  s.playOnAwake = false;
+  s.set_enabled(true);
+  EXPECT_EQ(listener.heard, (std::vector<std::string>{"speaker:hum", "speaker:hum", "speaker:hum", "speaker:growl",
+                                                    "speaker:hum"}));
+  AudioSource::SetStartListener(&newer);
+  AudioSource::RemoveStartListener(&listener);  // the old one leaving does not silence the newer
+  s.Play();
+  EXPECT_EQ(newer.heard.size(), 1u);
+  AudioSource::RemoveStartListener(&newer);
+  s.Play();
+  EXPECT_EQ(newer.heard.size(), 1u);
+}
+
 class AudioFiles : public ::testing::Test {
  protected:
   void SetUp() override {
