@@ -150,7 +150,21 @@ class PhysicsWorld {
   struct State;
 
  private:
-  std::unique_ptr<State> state_;
+  // The state, made on first use: Bullet's pools are megabytes, and a scene
+  // without physics (the menus) never needs them.
+  class LazyState {
+   public:
+    LazyState();
+    ~LazyState();
+    State* operator->() const { return &Get(); }
+    State& operator*() const { return Get(); }
+    bool made() const { return state_ != nullptr; }
+
+   private:
+    State& Get() const;
+    mutable std::unique_ptr<State> state_;
+  };
+  LazyState state_;
 };
 
 }  // namespace zs::physics

@@ -212,6 +212,38 @@ TEST_F(AudioFiles, ClipsLoadFromWavAndOggAndBadFilesGiveNull) {
   EXPECT_EQ(log.CountErrors(), 2u);
 }
 
+// Long Ogg clips are measured from their pages, without a decoder: the
+// length must be what the decoder reads, also from a file cut short (whose
+// length the decoder itself does not know).
+TEST_F(AudioFiles, LongOggClipsAreMeasuredFromTheirPagesAsTheDecoderCountsThem) {
+  struct Case {
+    int channels;
+    int rate;
+    sf_count_t frames;
+    std::size_t cutBytes;  // taken off the file's end
+  };
+  int n = 0;
+  for (const Case& c : {Case{1, 44100, 9 * 44100 + 17, 0}, Case{2, 22050, 12 * 22050, 0}, Case{2, 8000, 100000, 0},
+                        Case{1, 22050, 20 * 22050, 300}}) {
+    std::string path = Write("long" + std::to_string(n++) + ".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, c.channels,
+                             c.rate, c.frames);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - c.cutBytes);
+    SF_INFO decoder{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &decoder);
+    ASSERT_NE(f, nullptr) << path;
+    std::vector<float> chunk(4096 * static_cast<std::size_t>(decoder.channels));
+    sf_count_t decoded = 0;
+    for (sf_count_t got; (got = sf_readf_float(f, chunk.data(), 4096)) > 0;) decoded += got;
+    sf_close(f);
+    auto clip = AudioClip::Load(path);
+    ASSERT_NE(clip, nullptr) << path;
+    EXPECT_TRUE(clip->streamed()) << path;
+    EXPECT_EQ(clip->samples(), decoded) << path;
+    EXPECT_EQ(clip->channels(), decoder.channels) << path;
+    EXPECT_EQ(clip->frequency(), decoder.samplerate) << path;
+  }
+}
+
 TEST_F(AudioFiles, SceneFilesNameClipsByPath) {
   std::string path = Write("click.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 800);
   Json doc = {{"objects",

@@ -40,6 +40,19 @@ TEST_F(Bodies, GravityIsASettingEachBodyMayIgnore) {
   ExpectNear(world.Velocity(falling), {0, 0, 2 * kStep}, 1e-5f);
 }
 
+// The world is built on first use: steps and queries of an empty world come
+// first in every scene without physics, and must leave nothing behind.
+TEST_F(Bodies, AWorldSteppedAndAskedWhileEmptyThenFillsAsAFreshOne) {
+  Steps(10);
+  EXPECT_TRUE(world.Events().empty());
+  RaycastHit hit;
+  EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, -1, 0}, 100, hit));
+  EXPECT_EQ(world.gravity(), Vector3(0, -9.81f, 0));
+  BodyId falling = Body(SphereShape{0.5f}, {0, 10, 0});
+  Steps(50);
+  EXPECT_NEAR(world.BodyPose(falling).position.y, 10 - 9.81f * kStep * kStep * 50 * 51 / 2, 1e-3f);
+}
+
 TEST_F(Bodies, ForceModesChangeVelocityAsTheirUnitsSay) {
   struct Case {
     ForceMode mode;
