@@ -7,6 +7,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/openal_backend.h"
 #include "engine/automation/console.h"
+#include "engine/core/assets.h"
 #include "engine/core/bounded_input.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -19,6 +20,8 @@
 #include "engine/window/internal/front_end.h"
 #include "game/bot/autoplay.h"
 #include "game/player/touch_layout_editor.h"
+#include "game/settings/options_commands.h"
+#include "game/settings/options_service.h"
 
 #include <CLI/CLI.hpp>
 
@@ -87,6 +90,9 @@ int Run(const Options& o) {
   zs::AudioSystem audio(engine, std::move(output));
   zs::PhysicsSystem physics(engine);
   zs::NavSystem navigation(engine, platform.paths().DataDir() / "navmesh");
+  game::settings::OptionsService options(
+      engine, platform.paths().ConfigDir() / "settings.json",
+      zs::Assets::PathOf(platform.settings().GetString("input.bindingsFile", "config/bindings.json")));
   game::bot::Autoplay bot(engine);
   bot.SetOn(o.autoplay);
 
@@ -107,6 +113,7 @@ int Run(const Options& o) {
 
   zs::Console console(engine, o.frameDt);
   game::bot::AddAutoplayCommand(console, bot);
+  game::settings::AddOptionsCommands(console);
   game::AddTouchLayoutCommand(console);
   int code = 0;
   if (!o.script.empty()) {
