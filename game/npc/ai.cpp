@@ -32,8 +32,11 @@ bool IsPartOf(const zs::Transform& t, const zs::Transform* root) { return root &
 
 zs::Vector3 Flat(zs::Vector3 v) { return {v.x, 0.0f, v.z}; }
 
-zs::AudioSource& AddVoice(zs::GameObject& go, float volume) {
-  auto& s = go.AddComponent<zs::AudioSource>();
+// A zombie enabled again (a pooled one, one switched off by a script) keeps the voice it made
+// the first time instead of gaining two more sources each time.
+zs::AudioSource& Voice(zs::Ref<zs::AudioSource>& kept, zs::GameObject& go, float volume) {
+  zs::AudioSource* voice = kept.get();
+  zs::AudioSource& s = voice && &voice->gameObject() == &go ? *voice : go.AddComponent<zs::AudioSource>();
   s.volume = volume;
   s.spatialBlend = 1;
   s.pitch = 1;
@@ -58,8 +61,8 @@ void AI::OnEnable() {
   if (jokeFx) jokePlaying = -2.0f * jokeFx->length();
   collisionState = false;
 
-  footstepsFx = &AddVoice(gameObject(), footStepVol);
-  vocalFx = &AddVoice(gameObject(), vocalVol);
+  footstepsFx = &Voice(footstepsFx, gameObject(), footStepVol);
+  vocalFx = &Voice(vocalFx, gameObject(), vocalVol);
 
   searchMask = zs::LayerMask{static_cast<int>(layers::kZombieSightMask)};
 

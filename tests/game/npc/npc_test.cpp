@@ -158,6 +158,25 @@ TEST_F(NpcTest, SensesWakeOneSecondAfterSpawningThenSeeThePlayerAhead) {
   EXPECT_TRUE(z.targetVisible);
 }
 
+TEST_F(NpcTest, AZombieEnabledAgainKeepsItsTwoVoices) {
+  AI& z = Spawn(0, 8);
+  Frames(1);
+  auto voices = [&] {
+    std::vector<zs::AudioSource*> sources;
+    z.gameObject().GetComponents(sources);
+    return sources.size();
+  };
+  const std::size_t first = voices();
+  for (int i = 0; i < 3; ++i) {
+    z.gameObject().SetActive(false);
+    z.gameObject().SetActive(true);
+    Frames(1);
+  }
+  EXPECT_EQ(voices(), first);
+  EXPECT_EQ(&z.footstepsFx->gameObject(), &z.gameObject());
+  EXPECT_NE(z.footstepsFx.get(), z.vocalFx.get());
+}
+
 TEST_F(NpcTest, HearingNeedsAnAudibleShotWithinTwoSecondsAndThirtyMetres) {
   AI& z = Spawn(0, 20, 0);  // facing away from the player
   Seconds(1.1);
