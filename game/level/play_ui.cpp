@@ -5,6 +5,7 @@
 #include "engine/platform/open_url.h"
 #include "engine/scene/scene_manager.h"
 #include "game/common/scene_objects.h"
+#include "game/common/screen_over_game.h"
 #include "game/level/banner.h"
 #include "game/level/level_handeling.h"
 #include "game/level/map_display.h"
@@ -32,14 +33,18 @@ void playUI::Start() {
   is_hide_map = false;
   SetActive(pause_panel, false);
   SetActive(instructional_panel, true);
+  SetPanelWantsPointer(true);
   SetMapUpdating(false);
   SetActive(show_map_btn, false);
   SetActive(hide_map_btn, true);
 }
 
+void playUI::OnDisable() { SetPanelWantsPointer(false); }
+
 void playUI::press_ok() {
   SetMapUpdating(true);
   SetActive(instructional_panel, false);
+  SetPanelWantsPointer(false);
   n_level_handeling::level_handeling::is_time = true;  // the director activates the level next frame
 }
 

@@ -21,6 +21,7 @@ class playUI : public zs::Behaviour {
 
   // ---- Lifecycle ----
   void Start() override;
+  void OnDisable() override;
 
   // ---- Operations (buttons) ----
   void press_ok();

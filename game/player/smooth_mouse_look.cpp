@@ -1,15 +1,15 @@
 #include "game/player/smooth_mouse_look.h"
 
-#include "game/common/player_options.h"
-
-#include <cmath>
-
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/run/controls.h"
+#include "game/common/player_options.h"
+#include "game/common/screen_over_game.h"
 #include "game/player/camera_control.h"
 #include "game/player/fps_player.h"
 #include "game/player/input_control.h"
+
+#include <cmath>
 
 namespace game {
 
@@ -36,7 +36,7 @@ void SmoothMouseLook::Start() {
 void SmoothMouseLook::Update() {
   float scale = zs::Time::timeScale();
   float smoothDt = zs::Time::smoothDeltaTime();
-  if (scale <= 0 || smoothDt <= 0) {
+  if (scale <= 0 || smoothDt <= 0 || PanelWantsPointer()) {
     zs::Controls::SetCursorLocked(false);
     zs::Controls::SetCursorVisible(true);
     return;

@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/open_url.h"
 #include "engine/scene/scene_manager.h"
+#include "game/common/screen_over_game.h"
 #include "game/level/map_display.h"
 #include "tests/game/level/level_fixture.h"
 
@@ -39,6 +40,7 @@ TEST_F(LevelScreen, StartsOnTheInstructionsWithTheMapFrozen) {
   EXPECT_FALSE(map->enabled());
   EXPECT_FALSE(Active(screen->show_map_btn));
   EXPECT_TRUE(Active(screen->hide_map_btn));
+  EXPECT_TRUE(PanelWantsPointer()) << "the mouse look leaves the cursor free to reach OK";
 }
 
 TEST_F(LevelScreen, OkStartsTheLevelAndTheMap) {
@@ -46,6 +48,10 @@ TEST_F(LevelScreen, OkStartsTheLevelAndTheMap) {
   EXPECT_TRUE(level_handeling::is_time);
   EXPECT_FALSE(Active(screen->instructional_panel));
   EXPECT_TRUE(map->enabled());
+  EXPECT_FALSE(PanelWantsPointer());
+  screen->Start();
+  screen->gameObject().SetActive(false);
+  EXPECT_FALSE(PanelWantsPointer()) << "a level left under its instructions frees the look";
 }
 
 TEST_F(LevelScreen, PauseStopsTheClockAndResumeBringsBackTheMapUnlessHidden) {
