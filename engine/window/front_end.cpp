@@ -121,7 +121,7 @@ void FrontEnd::OnKey(const SDL_KeyboardEvent& e) {
     if (e.keysym.sym == SDLK_F11 || (e.keysym.sym == SDLK_RETURN && (e.keysym.mod & KMOD_ALT)))
       window_->ToggleFullscreen();
   }
-  if (!e.repeat) bindings_.SetSource(SDL_GetKeyName(e.keysym.sym), down ? 1.0f : 0.0f);
+  if (!e.repeat && !inputIgnored_) bindings_.SetSource(SDL_GetKeyName(e.keysym.sym), down ? 1.0f : 0.0f);
 }
 
 void FrontEnd::PumpEvents() {
@@ -132,6 +132,14 @@ void FrontEnd::PumpEvents() {
 
 void FrontEnd::Handle(const SDL_Event& e) {
   std::array<char, 48> name{};
+  if (inputIgnored_) {
+    switch (e.type) {
+      case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
+      case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION:
+      case SDL_CONTROLLERBUTTONDOWN: case SDL_CONTROLLERBUTTONUP: case SDL_CONTROLLERAXISMOTION: return;
+      default: break;
+    }
+  }
   switch (e.type) {
     case SDL_QUIT: quit_ = true; engine_.RequestQuit(); break;
     case SDL_KEYDOWN:
@@ -231,7 +239,7 @@ void FrontEnd::SetBackground(bool& reason, bool value) {
       f.down = false;
       UI::PointerUp(1 + static_cast<int>(&f - fingers_.data()), f.at);
     }
-  if (Time::timeScale() > 0) Controls::Tap("Pause");
+  if (Time::timeScale() > 0 && !inputIgnored_) Controls::Tap("Pause");
 }
 
 double FrontEnd::WaitWhileSuspended() {

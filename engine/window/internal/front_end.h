@@ -65,6 +65,11 @@ class FrontEnd final : public EngineSystem {
   // Frames per second the loop is held to; 0 when vsync paces it (or the cap is off).
   int frameCap() const { return pacer_.cap(); }
 
+  // While set, keys, mouse, fingers and gamepads drive nothing (the window's
+  // own keys still work) and going to the background presses no "Pause": a
+  // replay drives the inputs, and a stray touch would make it diverge.
+  void set_inputIgnored(bool ignored) { inputIgnored_ = ignored; }
+
   bool quitRequested() const { return quit_; }
   Window& window() { return *window_; }
   const SceneRenderer::Stats& sceneStats() const { return scene_->stats(); }
@@ -99,6 +104,7 @@ class FrontEnd final : public EngineSystem {
   std::array<SDL_GameController*, 4> pads_{};
   bool quit_ = false;
   bool overlay_ = false;
+  bool inputIgnored_ = false;
   bool cursorLocked_ = false;
   bool cursorVisible_ = true;
   bool focused_ = true, minimised_ = false, background_ = false;
