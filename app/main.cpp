@@ -27,10 +27,12 @@
 
 #include <cstdlib>
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -117,10 +119,16 @@ void PrintSummary(const Options& o, const game::replay::LevelSummary& summary) {
 // Plays the replay to its end; the program's exit code.
 int PlayReplay(zs::Engine& engine, const game::replay::Replay& replay, zs::FrontEnd* window) {
   game::replay::ReplayPlayer player(replay);
+  // In the window the frames take the time they took when recorded; a replay that falls behind does not rush.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point due = Clock::now();
   while (!engine.quitRequested() && player.Step(engine)) {
     if (!window) continue;
     if (window->quitRequested()) break;
-    window->WaitForNextFrame();
+    due += std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(replay.frames[static_cast<std::size_t>(player.framesPlayed() - 1)].dt));
+    if (Clock::now() > due + std::chrono::milliseconds(250)) due = Clock::now();
+    std::this_thread::sleep_until(due);
   }
   engine.RunQuitCallbacks();
   bool played = player.framesPlayed() == static_cast<std::int64_t>(replay.frames.size());
@@ -209,6 +217,9 @@ int Run(const Options& o) {
       std::cerr << "zshooter: cannot record: " << error << "\n";
       return 2;
     }
+    if (!o.script.empty() || o.console)
+      zs::Log::Warning("replay: only the console's inputs are recorded; its commands that change the game directly "
+                       "(load, set, prefs, spawn, ...) are not, and a replay will miss them");
   }
   if (!engine.LoadSceneAndStart(first, error)) {
     zs::Log::Errorf("cannot start: {}", error);

@@ -46,13 +46,14 @@ const char* ResultName(LevelSummary::Result result) {
     case LevelSummary::Result::Playing: return "playing";
     case LevelSummary::Result::Won: return "won";
     case LevelSummary::Result::Lost: return "lost";
+    case LevelSummary::Result::Left: return "left";
     default: return "none";
   }
 }
 
 bool ResultFromName(std::string_view name, LevelSummary::Result& out) {
   for (auto r : {LevelSummary::Result::None, LevelSummary::Result::Playing, LevelSummary::Result::Won,
-                 LevelSummary::Result::Lost})
+                 LevelSummary::Result::Lost, LevelSummary::Result::Left})
     if (name == ResultName(r)) {
       out = r;
       return true;
@@ -71,10 +72,12 @@ void LevelTally::Update() {
   if (!running_ && scene == "game_play" && level_handeling::is_time) {
     running_ = true;
     start_ = now;
-  } else if (running_ && scene != "game_play") {
+  } else if (running_ && (scene != "game_play" || !level_handeling::is_time)) {  // ended, or left, or restarted
     running_ = false;
-    last_ = {level_handeling::is_complete ? LevelSummary::Result::Won : LevelSummary::Result::Lost, KillsSoFar(),
-             level_handeling::i_tot_headShot, now - start_};
+    LevelSummary::Result result = scene != "level_end"          ? LevelSummary::Result::Left
+                                  : level_handeling::is_complete ? LevelSummary::Result::Won
+                                                                 : LevelSummary::Result::Lost;
+    last_ = {result, KillsSoFar(), level_handeling::i_tot_headShot, now - start_};
   }
 }
 

@@ -9,7 +9,8 @@
 namespace game::replay {
 
 struct LevelSummary {
-  enum class Result { None, Playing, Won, Lost };  // None: no level began; Playing: one is still running
+  // None: no level began; Playing: one is still running; Left: the player went to the menu before its end.
+  enum class Result { None, Playing, Won, Lost, Left };
   Result result = Result::None;
   int kills = 0, headShots = 0;
   double gameTime = 0;  // s

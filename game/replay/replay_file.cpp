@@ -248,7 +248,7 @@ class RecordReader {
 
   bool End(Words& w) {
     LevelSummary s;
-    if (!ResultFromName(w.Next(), s.result)) return Fail("an end whose result is not none, playing, won or lost");
+    if (!ResultFromName(w.Next(), s.result)) return Fail("an end whose result is not none, playing, won, lost or left");
     if (!w.Number(s.kills) || !w.Number(s.headShots) || s.kills < 0 || s.headShots < 0 || !w.Number(s.gameTime) ||
         !std::isfinite(s.gameTime) || s.gameTime < 0 || !w.done())
       return Fail("an end that is not kills, head shots and game time");

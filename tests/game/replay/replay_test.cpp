@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -79,14 +80,8 @@ class Replays : public ::testing::Test {
     zs::GameObject::Find("HUD/OK")->GetComponent<zs::Button>()->onClick.AddListener([] { ++InputProbe::clicks; });
   }
 
-  std::filesystem::path file;
-};
-
-// Every kind of driver a run has: fingers on the stick, the fire button and the look area, a click, the console's
-// taps and holds, a bot's axis written every frame; and a changing frame time.
-TEST_F(Replays, AReplayedRunReadsTheSameInputsEveryFrame) {
-  std::vector<Read> recorded;
-  {
+  // Records `frames` frames, each after `drive(frame)`, each of `dt(frame)`; what the frames read.
+  std::vector<Read> Record(int frames, const std::function<void(int)>& drive, const std::function<float(int)>& dt) {
     zs::Engine engine;
     Fresh();
     std::string error;
@@ -94,44 +89,65 @@ TEST_F(Replays, AReplayedRunReadsTheSameInputsEveryFrame) {
     header.localTime = "2026-01-01T00:00:00";
     header.checkEvery = 4;
     auto recorder = Recorder::Start(engine, file, header, error);
-    ASSERT_TRUE(recorder) << error;
-    for (int frame = 0; frame < 40; ++frame) {
-      if (frame == 2) zs::UI::PointerDown(1, {240, 200});
-      if (frame == 5) zs::UI::PointerMove(1, {200, 280});
-      if (frame == 9) zs::UI::PointerUp(1, {200, 280});
-      if (frame == 3) zs::UI::PointerDown(2, {1180, 100});
-      if (frame == 12) zs::UI::PointerUp(2, {1180, 100});
-      if (frame == 14) zs::UI::PointerDown(3, {1000, 500});
-      if (frame >= 15 && frame < 18) zs::UI::PointerMove(3, {1000.0f + 30 * static_cast<float>(frame - 14), 500});
-      if (frame == 18) zs::UI::PointerUp(3, {1090, 500});
-      if (frame == 20) zs::UI::Click(*zs::GameObject::Find("HUD/OK"));
-      if (frame == 6 || frame == 7) Controls::Tap("Jump");
-      if (frame == 22) Controls::Hold("Reload");
-      if (frame == 30) Controls::Release("Reload");
-      Controls::SetAxis("Mouse X", static_cast<float>(frame % 3) * 0.25f);
-      engine.Frame(frame < 20 ? 1.0f / 60 : 1.0f / 30);
+    EXPECT_TRUE(recorder) << error;
+    if (!recorder) return {};
+    for (int frame = 0; frame < frames; ++frame) {
+      drive(frame);
+      engine.Frame(dt(frame));
     }
     bool saved = false;
     recorder->Finish(saved);
     EXPECT_TRUE(saved);
-    recorded = InputProbe::reads;
+    return InputProbe::reads;
   }
+
+  // Plays the file back in a fresh world, `change` applied to it first.
+  ReplayPlayer PlayBack(Replay& replay, const std::function<void()>& change = [] {}) {
+    std::string error;
+    EXPECT_TRUE(LoadReplay(file, replay, error)) << error;
+    zs::Engine engine;
+    Fresh();
+    change();
+    ReplayPlayer player(replay);
+    while (player.Step(engine)) {
+    }
+    return player;
+  }
+
+  std::filesystem::path file;
+};
+
+// Every kind of driver a run has: fingers on the stick, the fire button and the look area, a click, the console's
+// taps and holds, a bot's axis written every frame; and a changing frame time.
+TEST_F(Replays, AReplayedRunReadsTheSameInputsEveryFrame) {
+  std::vector<Read> recorded = Record(
+      40,
+      [](int frame) {
+        if (frame == 2) zs::UI::PointerDown(1, {240, 200});
+        if (frame == 5) zs::UI::PointerMove(1, {200, 280});
+        if (frame == 9) zs::UI::PointerUp(1, {200, 280});
+        if (frame == 3) zs::UI::PointerDown(2, {1180, 100});
+        if (frame == 12) zs::UI::PointerUp(2, {1180, 100});
+        if (frame == 14) zs::UI::PointerDown(3, {1000, 500});
+        if (frame >= 15 && frame < 18) zs::UI::PointerMove(3, {1000.0f + 30 * static_cast<float>(frame - 14), 500});
+        if (frame == 18) zs::UI::PointerUp(3, {1090, 500});
+        if (frame == 20) zs::UI::Click(*zs::GameObject::Find("HUD/OK"));
+        if (frame == 6 || frame == 7) Controls::Tap("Jump");
+        if (frame == 22) Controls::Hold("Reload");
+        if (frame == 30) Controls::Release("Reload");
+        Controls::SetAxis("Mouse X", static_cast<float>(frame % 3) * 0.25f);
+      },
+      [](int frame) { return frame < 20 ? 1.0f / 60 : 1.0f / 30; });
   ASSERT_EQ(recorded.size(), 40u);
-  // The drivers reached the frames: the fire button, the console's tap and hold, the click.
+  // The drivers reached the frames: the fire button, the console's tap and hold, the click, the stick, the look.
   EXPECT_TRUE(recorded[3].fire && recorded[6].jumpDown && recorded[25].reload && recorded[20].clicks == 1);
   EXPECT_TRUE(recorded[3].moveX > 0 && recorded[15].lookX != 0);
 
   Replay replay;
-  std::string error;
-  ASSERT_TRUE(LoadReplay(file, replay, error)) << error;
+  ReplayPlayer player = PlayBack(replay);
   EXPECT_EQ(replay.frames.size(), 40u);
   EXPECT_EQ(replay.checks.size(), 10u);
-  ASSERT_TRUE(replay.end.has_value());
-  zs::Engine engine;
-  Fresh();
-  ReplayPlayer player(replay);
-  while (player.Step(engine)) {
-  }
+  EXPECT_TRUE(replay.end.has_value());
   EXPECT_EQ(player.divergence(), "");
   EXPECT_EQ(player.framesPlayed(), 40);
   ASSERT_EQ(InputProbe::reads.size(), recorded.size());
@@ -141,32 +157,11 @@ TEST_F(Replays, AReplayedRunReadsTheSameInputsEveryFrame) {
 // A recorded click that no longer goes through (its button is hidden in the replay's world) stops the replay before
 // the frame it belonged to.
 TEST_F(Replays, AClickThatNoLongerGoesThroughIsADivergence) {
-  {
-    zs::Engine engine;
-    Fresh();
-    std::string error;
-    ReplayHeader header;
-    header.localTime = "2026-01-01T00:00:00";
-    header.checkEvery = 5;
-    auto recorder = Recorder::Start(engine, file, header, error);
-    ASSERT_TRUE(recorder) << error;
-    for (int frame = 0; frame < 20; ++frame) {
-      if (frame == 8) zs::UI::Click(*zs::GameObject::Find("HUD/OK"));
-      engine.Frame(1.0f / 60);
-    }
-    bool saved = false;
-    recorder->Finish(saved);
-  }
+  Record(
+      20, [](int frame) { if (frame == 8) zs::UI::Click(*zs::GameObject::Find("HUD/OK")); },
+      [](int) { return 1.0f / 60; });
   Replay replay;
-  std::string error;
-  ASSERT_TRUE(LoadReplay(file, replay, error)) << error;
-
-  zs::Engine engine;
-  Fresh();
-  zs::GameObject::Find("HUD/OK")->SetActive(false);
-  ReplayPlayer player(replay);
-  while (player.Step(engine)) {
-  }
+  ReplayPlayer player = PlayBack(replay, [] { zs::GameObject::Find("HUD/OK")->SetActive(false); });
   EXPECT_EQ(player.framesPlayed(), 8);
   EXPECT_EQ(player.divergence(), "before frame 9: the recorded click on \"HUD/OK\" does not go through");
 }
