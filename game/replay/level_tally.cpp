@@ -86,7 +86,7 @@ LevelSummary LevelTally::summary() const {
   return {LevelSummary::Result::Playing, KillsSoFar(), level_handeling::i_tot_headShot, zs::Time::timeAsDouble() - start_};
 }
 
-std::uint64_t PlayDigest() {
+std::uint64_t LevelTally::PlayDigest() {
   Fnv1a d;
   d.Add(zs::Time::frameCount());
   d.Add(zs::Time::timeAsDouble());
@@ -96,15 +96,16 @@ std::uint64_t PlayDigest() {
   d.Add(level_handeling::is_time);
   d.Add(level_handeling::is_complete);
   d.Add(std::string_view(zs::SceneManager::ActiveSceneName()));
-  if (!zs::World::HasCurrent()) return d.hash;
-  zs::GameObject* body =
-      zs::World::Current().FindFirstActive([](zs::GameObject& go) { return go.GetComponent<FPSPlayer>() != nullptr; });
-  if (body) {
-    zs::Vector3 at = body->transform().position();
+  if (!player_ && zs::World::HasCurrent())
+    if (zs::GameObject* body = zs::World::Current().FindFirstActive(
+            [](zs::GameObject& go) { return go.GetComponent<FPSPlayer>() != nullptr; }))
+      player_ = body->GetComponent<FPSPlayer>();
+  if (FPSPlayer* player = player_.get()) {
+    zs::Vector3 at = player->transform().position();
     d.Add(at.x);
     d.Add(at.y);
     d.Add(at.z);
-    d.Add(body->GetComponent<FPSPlayer>()->hitPoints);
+    d.Add(player->hitPoints);
   }
   return d.hash;
 }

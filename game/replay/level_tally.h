@@ -3,8 +3,14 @@
 // level's result, kills, head shots and game time (from OK to the level-end
 // screen), and a digest of the play that a replay checks every few frames.
 
+#include "engine/scene/object.h"
+
 #include <cstdint>
 #include <string>
+
+namespace game {
+class FPSPlayer;
+}  // namespace game
 
 namespace game::replay {
 
@@ -29,15 +35,15 @@ class LevelTally {
   void Update();
   // The level that ended last, else the one running (Playing), else None.
   LevelSummary summary() const;
+  // The play as it stands: frame, game clock, the random generator, the
+  // player's place and health, the level's counters and the scene.
+  std::uint64_t PlayDigest();
 
  private:
   bool running_ = false;
   double start_ = 0;
   LevelSummary last_;
+  zs::Ref<FPSPlayer> player_;  // found again only once it is gone
 };
-
-// The play as it stands: frame, game clock, the random generator, the
-// player's place and health, the level's counters and the scene.
-std::uint64_t PlayDigest();
 
 }  // namespace game::replay

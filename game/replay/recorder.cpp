@@ -89,7 +89,7 @@ void Recorder::OnInput() {
 void Recorder::OnFrameEnd(float) {
   tally_.Update();
   if (!writer_.isOpen()) return;
-  if (frames_ > 0 && frames_ % checkEvery_ == 0) writer_.Check(frames_, PlayDigest());
+  if (frames_ > 0 && frames_ % checkEvery_ == 0) writer_.Check(frames_, tally_.PlayDigest());
   if (!writer_.Flush()) {
     zs::Log::Error("replay: a write did not reach the file; the recording stops here");
     writer_.Close();

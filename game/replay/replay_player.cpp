@@ -63,7 +63,7 @@ bool ReplayPlayer::Step(zs::Engine& engine) {
   ++next_;
   tally_.Update();
   if (checksDone_ < replay_.checks.size() && replay_.checks[checksDone_].frame == next_) {
-    std::uint64_t digest = PlayDigest();
+    std::uint64_t digest = tally_.PlayDigest();
     if (digest != replay_.checks[checksDone_].digest)
       divergence_ = fmt::format("at frame {}: the play differs from the recording (digest {:x}, recorded {:x})", next_,
                                 digest, replay_.checks[checksDone_].digest);
