@@ -78,6 +78,8 @@ std::string UsageProblem(const CLI::App& app, const Options& o) {
   if (!zs::DeviceClock::IsKnownTimeZone(o.timeZone.empty() ? "UTC" : o.timeZone))
     return "--tz: unknown time zone '" + o.timeZone + "'";
   if (app.count("--record") && o.record.empty()) return "--record needs a file";
+  if (app.count("--record") && !o.scene.empty() && !game::replay::IsSceneName(o.scene))
+    return "--record: start in one of the game's scenes (a name or build index), not '" + o.scene + "'";
   if (app.count("--replay")) {
     if (o.replay.empty()) return "--replay needs a file";
     // The replay drives the inputs and starts the run as it was recorded.

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -116,6 +118,10 @@ bool HeaderFromJson(const zs::Json& in, ReplayHeader& h, std::string& error) {
   h.screenWidth = static_cast<int>(width);
   h.screenHeight = static_cast<int>(height);
   h.checkEvery = static_cast<int>(every);
+  if (!IsSceneName(h.scene))
+    return error = "the header's scene is not one of the game's scenes (a name of letters, digits, '_' and '-', or a "
+                   "build index)",
+           false;
   if (!zs::DeviceClock::ParseLocal(h.localTime)) return error = "the header's \"localTime\" is not a local time", false;
   if (!zs::DeviceClock::IsKnownTimeZone(h.timeZone)) return error = "the header's time zone is unknown", false;
   if (!in.contains("options") || !in["options"].is_object()) return error = "the header has no \"options\" object", false;
@@ -263,6 +269,12 @@ class RecordReader {
 };
 
 }  // namespace
+
+bool IsSceneName(std::string_view scene) {
+  return !scene.empty() && scene.size() <= 64 && std::all_of(scene.begin(), scene.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+  });
+}
 
 bool ReadReplay(std::string_view text, Replay& out, std::string& error) {
   Replay r;

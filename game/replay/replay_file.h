@@ -91,6 +91,10 @@ struct Replay {
   std::optional<LevelSummary> end;  // missing when the recording run did not finish
 };
 
+// A scene a replay may start in: one of the game's own, by name or build
+// index (letters, digits, '_' and '-'), so that a file from outside names no path to read.
+bool IsSceneName(std::string_view scene);
+
 // Reads a whole file; false with an error that says where and what is wrong.
 bool ReadReplay(std::string_view text, Replay& out, std::string& error);
 bool LoadReplay(const std::filesystem::path& file, Replay& out, std::string& error);

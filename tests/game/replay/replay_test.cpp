@@ -86,6 +86,7 @@ class Replays : public ::testing::Test {
     Fresh();
     std::string error;
     ReplayHeader header;
+    header.scene = "hud";
     header.localTime = "2026-01-01T00:00:00";
     header.checkEvery = 4;
     auto recorder = Recorder::Start(engine, file, header, error);
@@ -169,6 +170,7 @@ TEST_F(Replays, AClickThatNoLongerGoesThroughIsADivergence) {
 // A good file to spoil: two inputs, three frames, a digest and the end.
 std::string GoodFile() {
   ReplayHeader h;
+  h.scene = "game_play";
   h.localTime = "2026-01-01T00:00:00";
   h.store = {{"TotalCash", 120}, {"Sound", 1.5f}, {"Name", std::string("x")}};
   return "zshooter replay 1\n" + HeaderToJson(h).dump() +
@@ -231,7 +233,9 @@ TEST(ReplayFile, BadFilesAreRefusedWithTheirFault) {
            {"zshooter replay 1\n{\"build\":\n", "the header is not JSON"},
            {Replace(good, "\"seed\":0", "\"seed\":-1"), "the header's \"seed\" is not a whole number from 0 to"},
            {Replace(good, "\"screenWidth\":1280", "\"screenWidth\":99999999"), "the header's \"screenWidth\""},
-           {Replace(good, "\"scene\":\"\",", ""), "the header has no text \"scene\""},
+           {Replace(good, "\"scene\":\"game_play\",", ""), "the header has no text \"scene\""},
+           {Replace(good, "\"scene\":\"game_play\"", "\"scene\":\"../../secret\""),
+            "the header's scene is not one of the game's scenes"},
            {Replace(good, "\"localTime\":\"2026-01-01T00:00:00\"", "\"localTime\":\"yesterday\""),
             "the header's \"localTime\" is not a local time"},
            {Replace(good, "\"timeZone\":\"UTC\"", "\"timeZone\":\"Mars/Olympus\""), "the header's time zone is unknown"},
