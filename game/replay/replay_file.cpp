@@ -126,7 +126,9 @@ bool HeaderFromJson(const zs::Json& in, ReplayHeader& h, std::string& error) {
   if (!zs::DeviceClock::IsKnownTimeZone(h.timeZone)) return error = "the header's time zone is unknown", false;
   if (!in.contains("options") || !in["options"].is_object()) return error = "the header has no \"options\" object", false;
   h.options = in["options"];
-  h.autoplay = in.value("autoplay", false);
+  if (in.contains("autoplay") && !in["autoplay"].is_boolean())
+    return error = "the header's \"autoplay\" is not true or false", false;
+  h.autoplay = in.contains("autoplay") && in["autoplay"].get<bool>();
   return in.contains("store") ? StoreFromJson(in["store"], h.store, error)
                               : (error = "the header has no \"store\"", false);
 }

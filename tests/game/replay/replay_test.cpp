@@ -239,6 +239,7 @@ TEST(ReplayFile, BadFilesAreRefusedWithTheirFault) {
            {Replace(good, "\"localTime\":\"2026-01-01T00:00:00\"", "\"localTime\":\"yesterday\""),
             "the header's \"localTime\" is not a local time"},
            {Replace(good, "\"timeZone\":\"UTC\"", "\"timeZone\":\"Mars/Olympus\""), "the header's time zone is unknown"},
+           {Replace(good, "\"autoplay\":false", "\"autoplay\":\"yes\""), "the header's \"autoplay\" is not true or false"},
            {Replace(good, "[\"Name\",\"string\",\"x\"]", "[\"Name\",\"int\",\"x\"]"),
             "the stored value of \"Name\" is not a 32-bit int"},
            {Replace(good, "\"store\":[", "\"store\":" + bigStore + ",\"was\":["), "at most 10000"},
