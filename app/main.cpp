@@ -183,7 +183,10 @@ int Run(const Options& o) {
                                     "the replay's screen");
     if (DisplayExists()) frontEnd = zs::FrontEnd::Open(engine, platform.settings(), o.gles);
     if (!frontEnd) zs::Log::Warning("no window: running headless");
-    if (frontEnd && replaying) frontEnd->set_inputIgnored(true);
+    if (frontEnd && replaying) {
+      frontEnd->set_inputIgnored(true);
+      frontEnd->set_caption("Replay of " + std::filesystem::path(o.replay).filename().string());
+    }
   }
   std::unique_ptr<zs::AudioBackend> output;
   if (frontEnd) output = zs::OpenAlBackend::Open();

@@ -291,6 +291,7 @@ void FrontEnd::OnRender() {
   ui_->Draw(w, h);
   DrawPlatformPlaceholders(w, h);
   if (overlay_) DrawOverlay(w, h);
+  if (!caption_.empty()) DrawCaption(w, h);
   target_->Present();
   drawSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
   window_->Swap();
@@ -315,6 +316,15 @@ void FrontEnd::DrawOverlay(int w, int h) {
   float height = ui_->font().lineHeight() * size / Font::kBakePixels + size * 0.4f;
   ui_->DrawLabel(text, {std::max(0.0f, (static_cast<float>(w) - width) / 2), height + 4}, size, Color::white(),
                  {0, 0, 0, 0.6f}, w, h);
+}
+
+// Across the middle of the top edge, below the HUD's pause button and clear of the corners' counters and map.
+void FrontEnd::DrawCaption(int w, int h) {
+  float size = std::max(14.0f, static_cast<float>(std::min(w, h)) / 36.0f);
+  float width = ui_->font().Measure(caption_, size) + size;
+  float top = static_cast<float>(h) * 0.89f;  // the label's top edge, counted from the bottom
+  ui_->DrawLabel(caption_, {std::max(0.0f, (static_cast<float>(w) - width) / 2), top}, size, Color::white(),
+                 {0.6f, 0.05f, 0.05f, 0.75f}, w, h);
 }
 
 // The ad stand-in's banners and full-screen ads, and the last toast while it

@@ -69,6 +69,9 @@ class FrontEnd final : public EngineSystem {
   // own keys still work) and going to the background presses no "Pause": a
   // replay drives the inputs, and a stray touch would make it diverge.
   void set_inputIgnored(bool ignored) { inputIgnored_ = ignored; }
+  // A line shown along the top edge under the HUD's pause button (empty: none), so that a
+  // watcher knows what plays, as "Replay of level4.zsr".
+  void set_caption(std::string caption) { caption_ = std::move(caption); }
 
   bool quitRequested() const { return quit_; }
   Window& window() { return *window_; }
@@ -89,6 +92,7 @@ class FrontEnd final : public EngineSystem {
   void SetBackground(bool& reason, bool value);
   void DrawPlatformPlaceholders(int width, int height);
   void DrawOverlay(int width, int height);
+  void DrawCaption(int width, int height);
   void OnKey(const SDL_KeyboardEvent& e);
   void OpenControllers();
   void SyncCursor();
@@ -105,6 +109,7 @@ class FrontEnd final : public EngineSystem {
   bool quit_ = false;
   bool overlay_ = false;
   bool inputIgnored_ = false;
+  std::string caption_;
   bool cursorLocked_ = false;
   bool cursorVisible_ = true;
   bool focused_ = true, minimised_ = false, background_ = false;
