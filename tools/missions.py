@@ -91,7 +91,7 @@ def drum(name, x, z, blown=()):
             "components": [{"type": "MeshFilter", "fields": {"mesh": "cylinder"}},
                            {"type": "MeshRenderer", "fields": {"sharedMaterial": {"color": [0.7, 0.12, 0.08, 1]}}},
                            {"type": "MeshCollider", "fields": {"sharedMesh": "cylinder", "convex": True}},
-                           {"type": "AudioSource", "fields": {"clip": "audio/gun_shot_heavy.wav", "playOnAwake": False,
+                           {"type": "AudioSource", "fields": {"clip": "audio/explosion.wav", "playOnAwake": False,
                                                              "spatialBlend": 1, "volume": 1}},
                            {"type": "ExplosiveObject", "fields": fields}]}
 

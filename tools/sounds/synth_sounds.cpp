@@ -124,6 +124,25 @@ Sound GunShot(std::uint32_t seed, double body) {
   return s;
 }
 
+// A drum going off: a sharp crack over a deep thump, then a rumble that rolls
+// away in about a second, darker as it fades.
+Sound Explosion(std::uint32_t seed) {
+  Noise n(seed);
+  Biquad crack(Biquad::Kind::LowPass, 5000, 0.7), rumble(Biquad::Kind::LowPass, 400, 0.9);
+  double phase = 0;
+  Sound s = Mono(1.4, [&](double t) {
+    rumble.Set(Biquad::Kind::LowPass, 120 + 500 * Decay(t, 0.35), 0.9);
+    double hz = 28 + 60 * Decay(t, 0.08);
+    phase += 2 * kPi * hz / kRate;
+    double thump = std::sin(phase) * Decay(t, 0.25) * 1.4;
+    double white = n.Next();
+    return crack(white) * Decay(t, 0.05) * 0.8 + rumble(white) * Decay(t, 0.4) * 2.5 * Attack(t, 0.01) + thump;
+  });
+  Normalise(s, 0.95);
+  Fade(s);
+  return s;
+}
+
 Sound Impact(std::uint32_t seed, double pitch) {
   Noise n(seed);
   Biquad hp(Biquad::Kind::HighPass, 1500 * pitch, 0.8), ring(Biquad::Kind::BandPass, 2400 * pitch, 12);
@@ -368,6 +387,7 @@ int main(int argc, char** argv) {
       {"hit_marker.wav", [] { return Tick(3200); }},
       {"bullet_time_in.wav", [] { return Sweep(600, 150, 0.6); }},
       {"bullet_time_out.wav", [] { return Sweep(150, 600, 0.6); }},
+      {"explosion.wav", [] { return Explosion(81); }},
   };
   bool ok = true;
   for (const Entry& e : sounds) ok = Write(folder, e.name, e.make()) && ok;
