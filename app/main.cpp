@@ -113,8 +113,7 @@ class ScratchFolder {
 };
 
 // The same line ends a recording and its replay, so that the two can be compared.
-void PrintSummary(const Options& o, const game::replay::LevelSummary& summary) {
-  std::ostream& out = o.script.empty() && !o.console ? std::cout : std::cerr;  // the console owns standard output
+void PrintSummary(std::ostream& out, const game::replay::LevelSummary& summary) {
   out << "level: " << summary.Line() << std::endl;
 }
 
@@ -135,7 +134,7 @@ int PlayReplay(zs::Engine& engine, const game::replay::Replay& replay, zs::Front
   engine.RunQuitCallbacks();
   bool played = player.framesPlayed() == static_cast<std::int64_t>(replay.frames.size());
   if (played) player.CompareEnd();
-  std::cout << "level: " << player.summary().Line() << std::endl;
+  PrintSummary(std::cout, player.summary());
   if (!player.divergence().empty()) {
     std::cerr << "zshooter: the replay diverged " << player.divergence() << "\n";
     return 1;
@@ -255,7 +254,8 @@ int Run(const Options& o) {
   platform.prefs().Save();
   if (recorder) {
     bool saved = false;
-    PrintSummary(o, recorder->Finish(saved));
+    // The console owns standard output.
+    PrintSummary(o.script.empty() && !o.console ? std::cout : std::cerr, recorder->Finish(saved));
     if (!saved) {
       std::cerr << "zshooter: the replay " << o.record << " could not be written whole\n";
       code = code == 0 ? 2 : code;
