@@ -119,7 +119,7 @@ void PrintSummary(std::ostream& out, const game::replay::LevelSummary& summary) 
 
 // Plays the replay to its end; the program's exit code.
 int PlayReplay(zs::Engine& engine, const game::replay::Replay& replay, zs::FrontEnd* window) {
-  game::replay::ReplayPlayer player(replay);
+  game::replay::ReplayPlayer player(replay, window == nullptr);
   // In the window the frames take the time they took when recorded; a replay that falls behind does not rush.
   using Clock = std::chrono::steady_clock;
   Clock::time_point due = Clock::now();

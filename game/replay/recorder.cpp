@@ -31,6 +31,8 @@ ReplayHeader StartOfRun(zs::Platform& platform, std::uint32_t seed, const std::s
 std::unique_ptr<Recorder> Recorder::Start(zs::Engine& engine, const std::filesystem::path& file,
                                           const ReplayHeader& header, std::string& error) {
   std::unique_ptr<Recorder> r(new Recorder(engine, header.checkEvery));
+  r->screenWidth_ = header.screenWidth;
+  r->screenHeight_ = header.screenHeight;
   if (!r->writer_.Open(file, header, error)) return nullptr;
   engine.AddSystem(r.get());
   zs::UI::SetObserver(r.get());
@@ -61,9 +63,17 @@ Recorder::Known& Recorder::Input(std::string_view name, bool& added) {
   return it->second;
 }
 
+void Recorder::NoteScreen() {
+  if (zs::Screen::width() == screenWidth_ && zs::Screen::height() == screenHeight_) return;
+  screenWidth_ = zs::Screen::width();
+  screenHeight_ = zs::Screen::height();
+  writer_.Screen(screenWidth_, screenHeight_);
+}
+
 // After the snapshot: what this frame reads.
 void Recorder::OnInput() {
   if (!writer_.isOpen()) return;
+  NoteScreen();
   float dt = zs::Time::unscaledDeltaTime();
   if (dt != dt_) writer_.Step(dt_ = dt);
   zs::Controls::VisitInputs(
@@ -98,6 +108,7 @@ void Recorder::OnFrameEnd(float) {
 
 void Recorder::OnPointer(zs::UI::PointerChange change, int pointerId, zs::Vector2 at) {
   if (!writer_.isOpen() || pointerId < 0 || pointerId >= kMaxPointer) return;
+  NoteScreen();  // the pointer's pixels are the screen's as it is now
   writer_.Pointer(change == zs::UI::PointerChange::Down   ? UiEvent::Kind::Down
                   : change == zs::UI::PointerChange::Move ? UiEvent::Kind::Move
                                                           : UiEvent::Kind::Up,
@@ -105,7 +116,9 @@ void Recorder::OnPointer(zs::UI::PointerChange change, int pointerId, zs::Vector
 }
 
 void Recorder::OnClick(zs::GameObject& go) {
-  if (writer_.isOpen()) writer_.Click(zs::UniquePathOf(go));
+  if (!writer_.isOpen()) return;
+  NoteScreen();
+  writer_.Click(zs::UniquePathOf(go));
 }
 
 LevelSummary Recorder::Finish(bool& saved) {

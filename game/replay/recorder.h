@@ -60,6 +60,8 @@ class Recorder final : public zs::EngineSystem, public zs::UI::EventObserver {
   };
   Recorder(zs::Engine& engine, int checkEvery);
   Known& Input(std::string_view name, bool& added);
+  // Writes the screen's size when it has changed since the last time.
+  void NoteScreen();
   void Detach();
 
   zs::Engine& engine_;
@@ -67,6 +69,7 @@ class Recorder final : public zs::EngineSystem, public zs::UI::EventObserver {
   ReplayWriter writer_;
   std::map<std::string, Known, std::less<>> inputs_;
   float dt_ = -1;
+  int screenWidth_ = 0, screenHeight_ = 0;
   std::int64_t frames_ = 0;
   int checkEvery_;
   LevelTally tally_;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::string_view kMagic = "zshooter replay ";
 constexpr std::size_t kMaxHeaderBytes = 1u << 20;
-constexpr int kMaxScreenSide = 16384;
 
 const char* PointerWord(UiEvent::Kind kind) {
   switch (kind) {
@@ -151,6 +150,7 @@ class RecordReader {
       case 'a': return AxisChange(w);
       case 'p': return Pointer(w);
       case 'c': return Click(w);
+      case 's': return ScreenSize(w);
       case 't': return w.Float(dt_, 1.0f) && dt_ >= 0 && w.done() ? true : Fail("a frame time that is not 0 to 1 s");
       case 'k': return CheckRecord(w);
       case 'e': return End(w);
@@ -235,6 +235,17 @@ class RecordReader {
     e.kind = UiEvent::Kind::Click;
     e.pointer = -1;
     e.click = static_cast<std::uint32_t>(r_.clicks.size() - 1);
+    return KeepEvent(e);
+  }
+
+  bool ScreenSize(Words& w) {
+    int width = 0, height = 0;
+    if (!w.Number(width) || !w.Number(height) || width < 1 || height < 1 || width > kMaxScreenSide ||
+        height > kMaxScreenSide || !w.done())
+      return Fail("a screen size that is not two whole numbers from 1 to 16384");
+    UiEvent e;
+    e.kind = UiEvent::Kind::Screen;
+    e.at = {static_cast<float>(width), static_cast<float>(height)};
     return KeepEvent(e);
   }
 
@@ -357,6 +368,9 @@ void ReplayWriter::Pointer(UiEvent::Kind kind, int pointer, zs::Vector2 at) {
 }
 void ReplayWriter::Click(std::string_view path) {
   fmt::format_to(std::back_inserter(line_), "c {}\n", zs::Json(std::string(path)).dump());
+}
+void ReplayWriter::Screen(int width, int height) {
+  fmt::format_to(std::back_inserter(line_), "s {} {}\n", width, height);
 }
 void ReplayWriter::Step(float dt) { fmt::format_to(std::back_inserter(line_), "t {}\n", dt); }
 void ReplayWriter::Frame() { line_ += ".\n"; }

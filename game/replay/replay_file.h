@@ -8,6 +8,7 @@
 //   a ID RAW SMOOTHED            axis ID's values, from the next frame on
 //   p down|move|up POINTER X Y   a pointer change between frames (screen pixels)
 //   c "PATH"                     a click that went through between frames
+//   s WIDTH HEIGHT               the screen's new size (a resized window), before what follows
 //   t SECONDS                    the frame time from the next frame on
 //   .                            one frame ran
 //   k FRAME DIGEST               the digest of the play after that frame (hex)
@@ -40,6 +41,7 @@ inline constexpr std::size_t kMaxStoreKeys = 10000;
 inline constexpr std::int64_t kMaxFrames = 100000000;  // 19 days at 60 frames a second
 inline constexpr float kMaxAxis = 1e6f;              // |axis value| and |pointer coordinate|
 inline constexpr int kMaxPointer = 64;               // pointer ids 0…63 (-1 is a click's)
+inline constexpr int kMaxScreenSide = 16384;         // pixels
 
 struct ReplayHeader {
   std::string build;         // the recording program's build identity
@@ -62,10 +64,10 @@ struct InputChange {
 };
 
 struct UiEvent {
-  enum class Kind : std::uint8_t { Down, Move, Up, Click };
+  enum class Kind : std::uint8_t { Down, Move, Up, Click, Screen };
   Kind kind = Kind::Down;
   int pointer = 0;
-  zs::Vector2 at{0, 0};
+  zs::Vector2 at{0, 0};  // a Screen event's width and height
   std::uint32_t click = 0;  // index into Replay::clicks
 };
 
@@ -116,6 +118,7 @@ class ReplayWriter {
   void Axis(int input, float raw, float smoothed);
   void Pointer(UiEvent::Kind kind, int pointer, zs::Vector2 at);
   void Click(std::string_view path);
+  void Screen(int width, int height);
   void Step(float dt);
   void Frame();
   void Check(std::int64_t frame, std::uint64_t digest);

@@ -3,6 +3,7 @@
 #include "engine/automation/ref_path.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform.h"
+#include "engine/render/screen.h"
 #include "engine/run/controls.h"
 #include "engine/ui/ui.h"
 #include "game/common/player_options.h"
@@ -21,13 +22,18 @@ bool Restore(const ReplayHeader& header, zs::Platform& platform, std::string& er
   return true;
 }
 
-ReplayPlayer::ReplayPlayer(const Replay& replay) : replay_(replay), inputs_(replay.inputs.size()) {}
+ReplayPlayer::ReplayPlayer(const Replay& replay, bool followScreen)
+    : replay_(replay), followScreen_(followScreen), inputs_(replay.inputs.size()) {}
 
 void ReplayPlayer::Apply(const UiEvent& e) {
   switch (e.kind) {
     case UiEvent::Kind::Down: zs::UI::PointerDown(e.pointer, e.at); break;
     case UiEvent::Kind::Move: zs::UI::PointerMove(e.pointer, e.at); break;
     case UiEvent::Kind::Up: zs::UI::PointerUp(e.pointer, e.at); break;
+    // A window replays at its own size; headless, the layout follows the recorded one.
+    case UiEvent::Kind::Screen:
+      if (followScreen_) zs::Screen::SetResolution(static_cast<int>(e.at.x), static_cast<int>(e.at.y));
+      break;
     case UiEvent::Kind::Click: {
       const std::string& path = replay_.clicks[e.click];
       std::string error;

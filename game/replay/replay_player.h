@@ -25,7 +25,8 @@ bool Restore(const ReplayHeader& header, zs::Platform& platform, std::string& er
 
 class ReplayPlayer {
  public:
-  explicit ReplayPlayer(const Replay& replay);
+  // `followScreen`: the screen takes the recorded size changes (headless; a window keeps its own).
+  explicit ReplayPlayer(const Replay& replay, bool followScreen = true);
 
   // Runs the next frame; false when the frames are over or the play has diverged.
   bool Step(zs::Engine& engine);
@@ -41,6 +42,7 @@ class ReplayPlayer {
   void Apply(const UiEvent& e);
 
   const Replay& replay_;
+  bool followScreen_;
   std::int64_t next_ = 0;  // frames played
   std::size_t changesDone_ = 0, eventsDone_ = 0, checksDone_ = 0;
   struct InputState {

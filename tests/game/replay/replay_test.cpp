@@ -1,3 +1,4 @@
+#include "engine/render/screen.h"
 #include "engine/run/behaviour.h"
 #include "engine/run/controls.h"
 #include "engine/run/engine.h"
@@ -72,6 +73,7 @@ class Replays : public ::testing::Test {
 
   // A fresh world with the HUD, as a new run of the program starts.
   static void Fresh() {
+    zs::Screen::SetResolution(1280, 720);
     Controls::Reset();
     zs::UI::ResetPointers();
     InputProbe::reads.clear();
@@ -119,7 +121,7 @@ class Replays : public ::testing::Test {
 };
 
 // Every kind of driver a run has: fingers on the stick, the fire button and the look area, a click, the console's
-// taps and holds, a bot's axis written every frame; and a changing frame time.
+// taps and holds, a bot's axis written every frame; a changing frame time and a window made smaller.
 TEST_F(Replays, AReplayedRunReadsTheSameInputsEveryFrame) {
   std::vector<Read> recorded = Record(
       40,
@@ -135,6 +137,11 @@ TEST_F(Replays, AReplayedRunReadsTheSameInputsEveryFrame) {
         if (frame == 20) zs::UI::Click(*zs::GameObject::Find("HUD/OK"));
         if (frame == 6 || frame == 7) Controls::Tap("Jump");
         if (frame == 22) Controls::Hold("Reload");
+        if (frame == 24) {  // the window is made smaller, and OK tapped where it now is
+          zs::Screen::SetResolution(640, 360);
+          zs::UI::PointerDown(4, {50, 335});
+        }
+        if (frame == 25) zs::UI::PointerUp(4, {50, 335});
         if (frame == 30) Controls::Release("Reload");
         Controls::SetAxis("Mouse X", static_cast<float>(frame % 3) * 0.25f);
       },
@@ -143,6 +150,7 @@ TEST_F(Replays, AReplayedRunReadsTheSameInputsEveryFrame) {
   // The drivers reached the frames: the fire button, the console's tap and hold, the click, the stick, the look.
   EXPECT_TRUE(recorded[3].fire && recorded[6].jumpDown && recorded[25].reload && recorded[20].clicks == 1);
   EXPECT_TRUE(recorded[3].moveX > 0 && recorded[15].lookX != 0);
+  EXPECT_EQ(recorded[25].clicks, 2);
 
   Replay replay;
   ReplayPlayer player = PlayBack(replay);
@@ -174,7 +182,7 @@ std::string GoodFile() {
   h.localTime = "2026-01-01T00:00:00";
   h.store = {{"TotalCash", 120}, {"Sound", 1.5f}, {"Name", std::string("x")}};
   return "zshooter replay 1\n" + HeaderToJson(h).dump() +
-         "\nt 0.016666668\nn 0 \"Fire\"\nb 0 1\n.\nn 1 \"Mouse X\"\na 1 0.5 0.25\n.\np down 1 10 20\nc \"HUD/OK\"\n.\n"
+         "\nt 0.016666668\nn 0 \"Fire\"\nb 0 1\n.\nn 1 \"Mouse X\"\na 1 0.5 0.25\n.\np down 1 10 20\nc \"HUD/OK\"\ns 640 360\n.\n"
          "k 3 ff\ne won 3 1 0.05\n";
 }
 
@@ -192,7 +200,8 @@ TEST(ReplayFile, AGoodFileReadsWhole) {
   EXPECT_EQ(r.inputs, (std::vector<std::string>{"Fire", "Mouse X"}));
   ASSERT_EQ(r.frames.size(), 3u);
   EXPECT_EQ(r.frames[1].changesEnd, 2u);
-  EXPECT_EQ(r.frames[2].eventsEnd, 2u);
+  EXPECT_EQ(r.frames[2].eventsEnd, 3u);
+  EXPECT_EQ(r.events[2].at, zs::Vector2(640, 360));
   EXPECT_EQ(r.clicks, (std::vector<std::string>{"HUD/OK"}));
   ASSERT_EQ(r.checks.size(), 1u);
   EXPECT_EQ(r.checks[0].digest, 0xffu);
@@ -257,6 +266,7 @@ TEST(ReplayFile, BadFilesAreRefusedWithTheirFault) {
            {Replace(good, "k 3 ff", "k 4 ff"), "a digest of a frame that is not the latest"},
            {Replace(good, "k 3 ff", "k 3 zz"), "a digest that is not a frame and a hex number"},
            {Replace(good, "e won 3 1 0.05", "e won -3 1 0.05"), "an end that is not kills"},
+           {Replace(good, "s 640 360", "s 0 360"), "line 12: a screen size that is not two whole numbers"},
            {good + ".\n", "a record after the end"},
            {Replace(good, ".\np down", "zap\np down"), "line 9: an unknown record"},
        }) {
