@@ -18,6 +18,7 @@
 #include "engine/run/engine.h"
 #include "engine/window/internal/front_end.h"
 #include "game/bot/autoplay.h"
+#include "game/player/touch_layout_editor.h"
 #include "game/replay/build_identity.h"
 #include "game/replay/recorder.h"
 #include "game/replay/replay_player.h"
@@ -233,6 +234,7 @@ int Run(const Options& o) {
 
   zs::Console console(engine, o.frameDt);
   game::bot::AddAutoplayCommand(console, bot);
+  game::AddTouchLayoutCommand(console);
   int code = 0;
   if (!o.script.empty()) {
     std::string text, readError;

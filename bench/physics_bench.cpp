@@ -204,7 +204,9 @@ struct ComponentWorld {
 
 // Ours through the components against ours through the world API, on the
 // same scene in one process, stepped in alternating rounds so that load on
-// the machine falls on both alike: the median over rounds of the ratio.
+// the machine falls on both alike, each going first in every other round so
+// that neither gains from the caches the other leaves: the median over rounds
+// of the ratio.
 void StepComponentsAgainstWorld(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   Scene scene = MakeScene(static_cast<int>(state.range(0)));
@@ -221,35 +223,44 @@ void StepComponentsAgainstWorld(benchmark::State& state) {
     for (int i = 0; i < static_cast<int>(scene.capsules.size()); ++i)
       w.Move(i, Walk(scene.capsules[static_cast<std::size_t>(i)], i, n));
   };
-  auto both = [&] {
-    ++n;
+  auto stepComponents = [&] {
     move(components);
     components.Step();
+  };
+  auto stepWorld = [&] {
     move(world);
     world.world.Step(kStep);
   };
-  for (int i = 0; i < 50; ++i) both();  // settled
-  constexpr int kRounds = 101, kStepsPerRound = 10;
+  for (int i = 0; i < 50; ++i) {  // settled
+    ++n;
+    stepComponents();
+    stepWorld();
+  }
+  constexpr int kRounds = 301, kStepsPerRound = 10;
+  // Seconds for one round's steps, from the round's first placement.
+  auto time = [&](int first, auto& step) {
+    n = first;
+    auto start = Clock::now();
+    for (int i = 0; i < kStepsPerRound; ++i) {
+      ++n;
+      step();
+    }
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
   std::vector<double> ratios;
   for (auto _ : state) {
     ratios.clear();
     for (int round = 0; round < kRounds; ++round) {
       const int first = n;
-      auto start = Clock::now();
-      for (int i = 0; i < kStepsPerRound; ++i) {
-        ++n;
-        move(components);
-        components.Step();
+      double c, w;
+      if (round % 2 == 0) {
+        c = time(first, stepComponents);
+        w = time(first, stepWorld);
+      } else {
+        w = time(first, stepWorld);
+        c = time(first, stepComponents);
       }
-      auto middle = Clock::now();
-      n = first;  // the same placements for the world
-      for (int i = 0; i < kStepsPerRound; ++i) {
-        ++n;
-        move(world);
-        world.world.Step(kStep);
-      }
-      auto end = Clock::now();
-      ratios.push_back(std::chrono::duration<double>(middle - start) / std::chrono::duration<double>(end - middle));
+      ratios.push_back(c / w);
     }
   }
   std::sort(ratios.begin(), ratios.end());

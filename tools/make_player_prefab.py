@@ -347,7 +347,12 @@ def combat_hud():
     centre = [
         ui("Crosshair", rect(size=(44, 44)), image([1, 1, 1, 0.9], "ui/crosshair.png")),
         ui("HitMarker", rect(size=(40, 40)), image([1, 1, 1, 0.7], "ui/hitmarker.png"))]
+    # The arrows toward zombies heard off screen are made by SoundCues itself, a pool of them.
+    cues = ui("SoundCues", stretch(), {"type": "SoundCues", "fields": {
+        "arrowSprite": "ui/map_arrow.png", "subtitleText": f"{HUD}/SoundCues/Subtitles"}}, children=[
+        ui("Subtitles", rect((0.5, 0), (0.5, 0), (900, 110), (0, 96)), label("", 28, "LowerCenter"))])
     overlays = [
+        ui("SlowMotionTint", stretch(), {**image([0.35, 0.55, 0.85, 0], "ui/vignette.png"), "enabled": False}),
         ui("PainFade", stretch(), image([0.8, 0.05, 0.05, 0.4]), {"type": "PainFade"},
            active=False),
         ui("LevelFade", stretch(), image([0, 0, 0, 0]), {"type": "LevelLoadFade",
@@ -356,7 +361,9 @@ def combat_hud():
     canvas = [{"type": "Canvas", "fields": {"referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
                                             "sortingOrder": -1}}, {"type": "RectTransform"}]
     return {"name": "CombatHUD", "layer": UI_LAYER, "components": canvas, "children": [
-        ui("Controls", stretch(), children=[*sticks, *buttons]), *centre, health, ammo, *overlays]}
+        ui("Controls", stretch(), {"type": "TouchLayout", "fields": {"mirroredToo": [f"{HUD}/Health"]}},
+           children=[*sticks, *buttons]), *centre, health, ammo,
+        cues, *overlays]}
 
 
 # ---- The rig ----
@@ -371,6 +378,7 @@ def player_fields():
         "thirstUiObj": f"{h}/Health/Thirst", "thirstUiObjShadow": f"{h}/Health/ThirstShadow",
         "ammoUiObj": f"{h}/Ammo/AmmoText", "ammoUiObjShadow": f"{h}/Ammo/AmmoTextShadow",
         "crosshairImage": f"{h}/Crosshair", "hitmarkerImage": f"{h}/HitMarker",
+        "slowMotionTintImage": f"{h}/SlowMotionTint",
         "painLittle": audio("pain_little"), "painBig": audio("pain_big"), "die": audio("player_die"),
         "dieDrown": audio("player_die"), "painDrown": audio("pain_big"), "gasp": audio("catch_breath"),
         "catchBreath": audio("catch_breath"), "jumpfx": audio("jump"), "hitMarker": audio("hit_marker"),

@@ -74,14 +74,14 @@ def arm(side, x, drop):
     visuals = [part("Sleeve", "cube", SHIRT, (0, -0.12, 0), (0.14, 0.26, 0.14)),
                part("Forearm", "cube", SKIN, (0, -0.4, 0), (0.1, 0.32, 0.1)),
                part("Hand", "cube", SKIN_DARK, (0, -0.6, 0.01), (0.12, 0.12, 0.05))]
-    return bone(side + "Arm", (x, 0.36 - drop, 0.04), capsule(0.72, 0.08, (0, -0.33, 0)), visuals, "zombie/Hips/Spine")
+    return bone(side + "Arm", (x, 0.36 - drop, 0.04), box((0.16, 0.72, 0.16), (0, -0.33, 0)), visuals, "zombie/Hips/Spine")
 
 
 def leg(side, x, lift):
     visuals = [part("Leg", "cube", PANTS, (0, -0.4 + lift / 2, 0), (0.17, 0.8 - lift, 0.2)),
                part("Shin", "cube", SKIN_DARK, (0, -0.74, 0.02), (0.15, 0.12, 0.16)),
                part("Foot", "cube", [0.12, 0.1, 0.09, 1], (0, -0.84, 0.06), (0.16, 0.08, 0.28))]
-    return bone(side + "UpLeg", (x, -0.04, 0), capsule(0.88, 0.09, (0, -0.44, 0)), visuals, "zombie/Hips")
+    return bone(side + "UpLeg", (x, -0.04, 0), box((0.18, 0.88, 0.18), (0, -0.44, 0)), visuals, "zombie/Hips")
 
 
 def ragdoll():

@@ -1,5 +1,7 @@
 #include "engine/audio/audio_clip.h"
 
+#include "engine/audio/ogg_pages.h"
+
 #include "engine/core/asset_cache.h"
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
@@ -19,6 +21,22 @@ AssetCache<AudioClip>& cache() {
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
   return cache().Get(path, [&]() -> std::shared_ptr<AudioClip> {
     std::string file = Assets::PathOf(path);
+    // Only the header now: the samples are decoded when an output first
+    // plays the clip (the headless game never does).
+    auto made = [&](int channels, int frequency, std::int64_t frames) {
+      auto clip = Create(Assets::NameOf(path), {}, channels, frequency);
+      clip->frames_ = frames;
+      clip->path_ = std::string(path);
+      clip->filePath_ = file;
+      clip->file_ = file;
+      return clip;
+    };
+    // A long Ogg clip (music) is measured from its pages: opening a decoder
+    // just for the length builds its codebooks. It is streamed, so no exact
+    // count is checked against the decoder's later.
+    if (file.ends_with(".ogg"))
+      if (auto ogg = ReadOggVorbisFormat(file); ogg && ogg->frames > kStreamAboveSeconds * ogg->frequency)
+        return made(ogg->channels, ogg->frequency, ogg->frames);
     SF_INFO info{};
     SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
     if (!sf) {
@@ -30,14 +48,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
       Log::Errorf("audio clip {}: no usable audio in the file", file);
       return nullptr;
     }
-    // Only the header now: the samples are decoded when an output first
-    // plays the clip (the headless game never does).
-    auto clip = Create(Assets::NameOf(path), {}, info.channels, info.samplerate);
-    clip->frames_ = info.frames;
-    clip->path_ = std::string(path);
-    clip->filePath_ = file;
-    clip->file_ = std::move(file);
-    return clip;
+    return made(info.channels, info.samplerate, info.frames);
   });
 }
 

@@ -57,6 +57,20 @@ bool AudioSource::canPlay() const {
   return false;
 }
 
+namespace {
+SoundStartListener* startListener = nullptr;
+}  // namespace
+
+void AudioSource::SetStartListener(SoundStartListener* listener) { startListener = listener; }
+
+void AudioSource::RemoveStartListener(SoundStartListener* listener) {
+  if (startListener == listener) startListener = nullptr;
+}
+
+void AudioSource::TellStarted(const AudioClip& started) const {
+  if (startListener) startListener->OnSoundStarted(*this, started);
+}
+
 void AudioSource::Play() {
   if (!canPlay()) return;
   StopVoice();
@@ -66,6 +80,7 @@ void AudioSource::Play() {
   state_ = playing_ ? State::Playing : State::Stopped;
   if (AudioBackend* backend = Backend(); backend && playing_) StartVoice(*backend);
   UpdateListed();
+  if (playing_) TellStarted(*playing_);
 }
 
 void AudioSource::PlayDelayed(float delaySeconds) {
@@ -81,6 +96,7 @@ void AudioSource::PlayScheduled(double dspTime) {
   scheduledAt_ = dspTime;
   state_ = playing_ ? State::Scheduled : State::Stopped;
   UpdateListed();
+  if (playing_) TellStarted(*playing_);
 }
 
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
@@ -95,8 +111,10 @@ void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeSc
   // A gun overlaps more than a few: room, once, for as many as a backend plays.
   if (oneShots_.size() == oneShots_.capacity() && oneShots_.size() < AudioBackend::kMaxVoices)
     oneShots_.reserve(AudioBackend::kMaxVoices);
+  const AudioClip& started = *oneShot;
   oneShots_.push_back({std::move(oneShot), volumeScale, 0, voice});
   UpdateListed();
+  TellStarted(started);
 }
 
 void AudioSource::Pause() {

@@ -15,6 +15,16 @@
 
 namespace zs {
 
+class AudioSource;
+
+// Hears of every sound a source starts (the game's subtitles and its cues for
+// sounds off screen). One at a time; it must leave before it goes away.
+class SoundStartListener {
+ public:
+  virtual ~SoundStartListener() = default;
+  virtual void OnSoundStarted(const AudioSource& source, const AudioClip& clip) = 0;
+};
+
 class AudioSource final : public Component, public SoundSettings {
   ZS_COMPONENT(AudioSource)
 
@@ -52,6 +62,10 @@ class AudioSource final : public Component, public SoundSettings {
   float time() const { return static_cast<float>(position_); }
   void set_time(float seconds);
 
+  // Null leaves the sounds unheard. Remove unsets only the listener in place, so a newer one stays.
+  static void SetStartListener(SoundStartListener* listener);
+  static void RemoveStartListener(SoundStartListener* listener);
+
   static void Reflect(TypeInfo& t);
   BOOST_DESCRIBE_CLASS(AudioSource, (), (clip, volume, pitch, loop, playOnAwake, mute, spatialBlend, minDistance,
                                         maxDistance, rolloffMode, dopplerLevel, bypassEffects, bypassListenerEffects,
@@ -74,6 +88,7 @@ class AudioSource final : public Component, public SoundSettings {
   static void ForgetVoices();
   void Advance(double fromDsp, double toDsp, AudioBackend& backend);
   bool canPlay() const;
+  void TellStarted(const AudioClip& started) const;
   VoiceParams Params(float volumeScale) const;
   void StartVoice(AudioBackend& backend);
   void StopVoice();

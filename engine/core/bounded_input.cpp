@@ -1,5 +1,7 @@
 #include "engine/core/bounded_input.h"
 
+#include "engine/core/json_reader.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -94,6 +96,8 @@ bool ReadBoundedFile(const std::filesystem::path& path, std::string& out, std::s
 }
 
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& error, JsonReadOptions options) {
+  // Most input is well formed: the quick reader takes it, and the library words the faults.
+  if (!options.comments && ReadWellFormedJson(text, out, options.maxDepth)) return true;
   if (!NestingWithin(text, options.maxDepth, options.comments)) {
     error = fmt::format("nested deeper than {} levels", options.maxDepth);
     return false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
 
 namespace zs::physics {
 namespace {
@@ -159,7 +160,14 @@ BodyId PhysicsWorld::CreateBody(const BodyDef& def) {
   info.m_startWorldTransform = ToBt(def.pose);
   info.m_linearSleepingThreshold = kSleepSpeed;
   info.m_angularSleepingThreshold = kSleepSpeed;
-  rec.object = std::make_unique<BodyObject>(info);
+  if (s.spareBodies.empty()) {
+    rec.object = std::make_unique<BodyObject>(info);
+  } else {
+    rec.object = std::move(s.spareBodies.back());
+    s.spareBodies.pop_back();
+    std::destroy_at(rec.object.get());
+    std::construct_at(rec.object.get(), info);
+  }
 
   BodyId id = s.bodies.Insert(std::move(rec));
   BodyRecord& b = *s.bodies.Get(id);
@@ -200,6 +208,7 @@ void PhysicsWorld::DestroyBody(BodyId body) {
   }
   if (b->movedIn == s.movedRound) std::erase(s.movedBodies, body.index);
   s.world.removeRigidBody(b->object.get());
+  s.spareBodies.push_back(std::move(b->object));
   s.bodies.Erase(body);
   for (std::uint32_t slot : left) s.Link(slot);
 }

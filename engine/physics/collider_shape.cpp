@@ -151,7 +151,7 @@ btVector3 FaceNormal(const btConvexHullComputer& hull, int face) {
 
 }  // namespace
 
-ColliderShape::ColliderShape() : shape_(std::make_unique<btEmptyShape>()) {}
+ColliderShape::ColliderShape() = default;
 ColliderShape::~ColliderShape() = default;
 ColliderShape::ColliderShape(ColliderShape&&) noexcept = default;
 ColliderShape& ColliderShape::operator=(ColliderShape&&) noexcept = default;
@@ -162,6 +162,22 @@ bool ColliderShape::ResizesInPlace(const Shape& shape) const {
   if (const auto* c = std::get_if<CapsuleShape>(&shape))
     return kind_ == ShapeKind::Capsule && axis_ == static_cast<int>(c->axis);
   return false;
+}
+
+int ColliderShape::ReuseKind(const Shape& shape) {
+  if (std::holds_alternative<BoxShape>(shape)) return 0;
+  if (std::holds_alternative<SphereShape>(shape)) return 1;
+  if (const auto* c = std::get_if<CapsuleShape>(&shape)) return 2 + static_cast<int>(c->axis);
+  return -1;
+}
+
+int ColliderShape::ReuseKind() const {
+  switch (kind_) {
+    case ShapeKind::Box: return 0;
+    case ShapeKind::Sphere: return 1;
+    case ShapeKind::Capsule: return 2 + axis_;
+    default: return -1;
+  }
 }
 
 void ColliderShape::Set(const Shape& shape, void* owner, int slot) {

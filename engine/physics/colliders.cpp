@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 
 namespace zs::physics {
 namespace {
@@ -73,8 +74,7 @@ void PhysicsWorld::State::Link(std::uint32_t slot) {
   if (b && surface && !b->kinematic)
     Log::Warning("physics: a non-convex mesh collider on a dynamic body does not hold the body up; "
                  "make it convex or the body kinematic");
-  if (!c.object) c.object = std::make_unique<ColliderObject>();
-  ColliderObject& o = *c.object;
+  ColliderObject& o = c.object ? *c.object : FreshObject(c);
   o.info = {this, c.trigger, c.body};
   o.setUserPointer(&o.info);
   o.setCollisionShape(c.bullet.bullet());
@@ -108,6 +108,24 @@ void PhysicsWorld::State::Unlink(std::uint32_t slot) {
     case Placement::Standalone: std::erase(awakeStatics, c.object.get()); break;
   }
   world.removeCollisionObject(c.object.get());
+}
+
+ColliderObject& PhysicsWorld::State::FreshObject(ColliderRecord& c) {
+  if (spareObjects.empty()) {
+    c.object = std::make_unique<ColliderObject>();
+  } else {
+    c.object = std::move(spareObjects.back());
+    spareObjects.pop_back();
+    std::destroy_at(c.object.get());  // nothing of its last collider's settings stays
+    std::construct_at(c.object.get());
+  }
+  return *c.object;
+}
+
+void PhysicsWorld::State::KeepForReuse(ColliderRecord& c) {
+  if (c.object) spareObjects.push_back(std::move(c.object));
+  if (int kind = c.bullet.ReuseKind(); kind >= 0)
+    spareShapes[static_cast<std::size_t>(kind)].push_back(std::move(c.bullet));
 }
 
 void PhysicsWorld::State::MoveSatellites(BodyRecord& b, bool boxes) {
@@ -170,6 +188,13 @@ ColliderId PhysicsWorld::CreateCollider(const ColliderDef& def) {
   rec.enabled = def.enabled;
   rec.material = def.material;
   rec.userId = def.userId;
+  if (int kind = ColliderShape::ReuseKind(def.shape); kind >= 0) {
+    auto& spares = s.spareShapes[static_cast<std::size_t>(kind)];
+    if (!spares.empty()) {  // resized to this one below
+      rec.bullet = std::move(spares.back());
+      spares.pop_back();
+    }
+  }
   BodyRecord* body = s.Body(def.body);
   if (def.body && !body) Log::Warning("physics: collider made for a body that no longer exists; it is static");
   rec.body = body ? static_cast<std::int32_t>(def.body.index) : -1;
@@ -199,6 +224,7 @@ void PhysicsWorld::DestroyCollider(ColliderId collider) {
     auto& attached = s.bodies.At(static_cast<std::uint32_t>(c->body))->colliders;
     attached.erase(std::remove(attached.begin(), attached.end(), collider.index), attached.end());
   }
+  s.KeepForReuse(*c);
   s.colliders.Erase(collider);
 }
 

@@ -139,6 +139,7 @@ void PhysicsWorld::State::CollectTouches() {
 
     TouchPair t;
     t.trigger = c0.trigger || c1.trigger;
+    t.asleep = !m->getBody0()->isActive() && !m->getBody1()->isActive();
     float reach = t.trigger ? 0.0f : kContactOffset;
     bool flip = s1 < s0;  // a is the lower slot; Bullet's normal points from body 1 to body 0
     t.key = PairKey(static_cast<std::uint32_t>(s0), static_cast<std::uint32_t>(s1));
@@ -160,6 +161,7 @@ void PhysicsWorld::State::CollectTouches() {
   for (std::size_t i = 0; i < touches.size(); ++i) {
     if (out > 0 && SamePair(touches[out - 1], touches[i])) {
       TouchPair& into = touches[out - 1];
+      into.asleep = into.asleep && touches[i].asleep;
       for (int k = 0; k < touches[i].pointCount && into.pointCount < kMaxEventContacts; ++k)
         into.points[static_cast<std::size_t>(into.pointCount++)] = touches[i].points[static_cast<std::size_t>(k)];
     } else {
@@ -191,7 +193,9 @@ void PhysicsWorld::State::EmitEvents() {
     } else if (i == touches.size() || TouchLess(previousTouches[j], touches[i])) {
       emit(previousTouches[j++], 2);
     } else {
-      emit(touches[i++], 1);
+      // A resting body asleep sends no stay: a heap of sleeping bodies costs no callbacks.
+      if (!touches[i].asleep || touches[i].trigger) emit(touches[i], 1);
+      ++i;
       ++j;
     }
   }

@@ -306,7 +306,10 @@ void PhysicsSystem::SyncTransforms() {
     else
       world_.SetBodyPose(rb.id_, PoseOf(t));
     rb.syncedVersion_ = t.version();
-    if (!rb.ownColliders_.empty()) SyncOwnScale(rb, ScaleOf(t));
+    if (!rb.ownColliders_.empty()) {
+      const Vector3 scale = ScaleOf(t);
+      if (scale != rb.ownScale_) SyncOwnScale(rb, scale);  // seldom: most moves keep the scale
+    }
   });
   // Layers are looked at only in a step after one changed somewhere.
   if (GameObject::LayerChanges() != syncedLayerChanges_) {

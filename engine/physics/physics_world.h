@@ -9,8 +9,10 @@
 //   triggers unless the filter says otherwise, and write into buffers the
 //   caller owns. Hits of a multi-hit query are nearest first.
 // - After each Step, Events() lists trigger and collision enter/stay/exit,
-//   one event per pair and step. A collider that is disabled or destroyed
-//   leaves its pairs without an exit event.
+//   one event per pair and step; a collision whose sides are all asleep (or
+//   static) sends no stay while they sleep, and goes on with stays (not a new
+//   enter) when one wakes. A collider that is disabled or destroyed leaves its
+//   pairs without an exit event.
 // - Contacts need a dynamic body on one side, or a trigger and a body.
 // Bad handles are ignored by setters and read as defaults.
 
@@ -148,7 +150,21 @@ class PhysicsWorld {
   struct State;
 
  private:
-  std::unique_ptr<State> state_;
+  // The state, made on first use: Bullet's pools are megabytes, and a scene
+  // without physics (the menus) never needs them.
+  class LazyState {
+   public:
+    LazyState();
+    ~LazyState();
+    State* operator->() const { return &Get(); }
+    State& operator*() const { return Get(); }
+    bool made() const { return state_ != nullptr; }
+
+   private:
+    State& Get() const;
+    mutable std::unique_ptr<State> state_;
+  };
+  LazyState state_;
 };
 
 }  // namespace zs::physics

@@ -41,8 +41,16 @@ PhysicsWorld::State::~State() {
   bodies.ForEach([&](std::uint32_t, BodyRecord& b) { world.removeRigidBody(b.object.get()); });
 }
 
-PhysicsWorld::PhysicsWorld() : state_(std::make_unique<State>()) {}
+PhysicsWorld::PhysicsWorld() = default;
 PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld::LazyState::LazyState() = default;
+PhysicsWorld::LazyState::~LazyState() = default;
+
+PhysicsWorld::State& PhysicsWorld::LazyState::Get() const {
+  if (!state_) state_ = std::make_unique<State>();
+  return *state_;
+}
 
 // ---- World ----
 
@@ -135,6 +143,7 @@ bool PhysicsWorld::GetIgnoreCollision(ColliderId a, ColliderId b) const {
 // ---- Step ----
 
 void PhysicsWorld::Step(float seconds) {
+  if (!state_.made()) return;  // nothing was ever added: nothing moves, nothing touches
   State& s = *state_;
   s.events.clear();
   if (!(seconds > 0)) return;
@@ -156,6 +165,8 @@ void PhysicsWorld::Step(float seconds) {
   s.EmitEvents();
 }
 
-std::span<const ContactEvent> PhysicsWorld::Events() const { return state_->events; }
+std::span<const ContactEvent> PhysicsWorld::Events() const {
+  return state_.made() ? std::span<const ContactEvent>(state_->events) : std::span<const ContactEvent>{};
+}
 
 }  // namespace zs::physics

@@ -13,6 +13,17 @@ namespace {
 CURL* Easy(void* p) { return static_cast<CURL*>(p); }
 CURLM* Multi(void* p) { return static_cast<CURLM*>(p); }
 
+// libcurl, and OpenSSL under it, start with the first transfer rather than
+// with the program: most runs make none, and starting them reads files.
+bool CurlStarted() {
+  static const bool started = [] {
+    bool ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!ok) Log::Error("web client: libcurl could not be initialised");
+    return ok;
+  }();
+  return started;
+}
+
 }  // namespace
 
 // ---- Transfer ----
@@ -24,7 +35,7 @@ void Transfer::Awaiter::await_suspend(Routine::Handle h) const {
 }
 
 void* Transfer::NewEasy(const TransferLimits& limits) {
-  easy_ = curl_easy_init();
+  easy_ = CurlStarted() ? curl_easy_init() : nullptr;
   CURL* e = Easy(easy_);
   if (!e) return nullptr;
   detail_.assign(CURL_ERROR_SIZE, '\0');
@@ -74,21 +85,22 @@ void Transfer::Release() {
 
 // ---- WebClient ----
 
-WebClient::WebClient() {
-  static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  if (!initialised) Log::Error("web client: libcurl could not be initialised");
-  multi_ = curl_multi_init();
-}
+WebClient::WebClient() = default;
 
 WebClient::~WebClient() {
   // Transfers still running end with an error; their owners read it later.
   while (!active_.empty()) active_.back()->Fail("the web client was shut down");
-  curl_multi_cleanup(Multi(multi_));
+  if (multi_) curl_multi_cleanup(Multi(multi_));
 }
 
 WebClient* WebClient::Current() { return CurrentService<WebClient>::Find(); }
 
 void WebClient::Add(Transfer& t) {
+  if (!multi_) multi_ = curl_multi_init();  // a transfer exists: libcurl has started
+  if (!multi_) {
+    t.Fail("libcurl could not be initialised");
+    return;
+  }
   if (CURLMcode rc = curl_multi_add_handle(Multi(multi_), Easy(t.easy_)); rc != CURLM_OK) {
     t.Fail(curl_multi_strerror(rc));
     return;

@@ -37,26 +37,30 @@ struct RoutineId {
 
 // Lives in the routine's own frame (its promise), beside what resuming it
 // reads anyway; it ends with the frame. Only the scheduler touches it.
+// What every resume and wait reads comes first: with the frame's own resume
+// pointer before it, it fills the frame's first cache line.
 struct RoutineState {
+  // ---- Read by every resume ----
   std::coroutine_handle<> handle;
-  Component* owner = nullptr;
-  std::string name;  // its own copy: StopCoroutine(name) matches it
   RoutineId id;
   std::int64_t queuedFrame = 0;
+  RoutineState* waitingOn = nullptr;  // the routine this one waits for
   WaitKind wait = WaitKind::None;
   bool running = false;
   bool stopped = false;
+  // ---- Read when it starts, ends, is stopped or waits for a condition or a routine ----
+  Component* owner = nullptr;
+  std::string name;  // its own copy: StopCoroutine(name) matches it
   RoutineState* nextOfOwner = nullptr;
   RoutineState* prevOfOwner = nullptr;
   RoutineState* firstWaiter = nullptr;  // routines waiting for this one, linked through nextWaiter
   RoutineState* nextWaiter = nullptr;
-  RoutineState* waitingOn = nullptr;  // the routine this one waits for
   bool (*condition)(void*) = nullptr;
   void* conditionSelf = nullptr;
 };
 
 // Frames of routines come from a pool so that starting and ending routines
-// in steady state allocates nothing.
+// in steady state allocates nothing. Pooled frames start on a cache line.
 namespace RoutineFramePool {
 void* Allocate(std::size_t size);
 void Free(void* p, std::size_t size);

@@ -6,7 +6,7 @@
 namespace zs::RoutineFramePool {
 namespace {
 
-// Size classes of 64 bytes up to 4 KiB; larger frames use the heap.
+// Size classes of 64 bytes (a cache line) up to 4 KiB; larger frames use the heap.
 constexpr std::size_t kGranule = 64;
 constexpr std::size_t kClasses = 64;
 
@@ -32,7 +32,8 @@ void* Allocate(std::size_t size) {
     head = n->next;
     return n;
   }
-  return ::operator new((c + 1) * kGranule);
+  // Pooled blocks never go back to the heap, so their alignment is never undone.
+  return ::operator new((c + 1) * kGranule, std::align_val_t(kGranule));
 }
 
 void Free(void* p, std::size_t size) {

@@ -99,7 +99,6 @@ void Scheduler::Finish(RoutineState& s, bool wakeNow) {
 void Scheduler::Stop(const RoutineRef& ref) {
   RoutineState* s = Resolve(ref.id_);
   if (!s) return;
-  ++stops_;
   if (s->running) {
     s->stopped = true;  // ends when it next suspends or returns
     return;
@@ -116,7 +115,6 @@ void Scheduler::StopByName(Component& owner, std::string_view name) {
 }
 
 void Scheduler::StopAll(Component& owner) {
-  if (owner.routines_) ++stops_;
   for (RoutineState* s = owner.routines_; s;) {
     RoutineState* next = s->nextOfOwner;
     if (s->running)
@@ -212,7 +210,6 @@ void Scheduler::Invoke(Component& target, std::string_view method, float delaySe
 }
 
 void Scheduler::CancelInvoke(Component& target, std::string_view method) {
-  ++stops_;
   invokes_.ForEach([&](std::uint32_t i, const InvokeRecord& r) {
     if (r.target.get() == &target && (method.empty() || r.op->name == method)) invokes_.Erase(invokes_.HandleAt(i));
   });
@@ -277,9 +274,8 @@ void Scheduler::RunDue(double now) {
   due_.clear();
   timed_.TakeDue(now, ready, stale, due_);
   firingTimed_ = true;
-  std::uint64_t stopsBefore = stops_;
   for (const TimedEntry& t : due_) {
-    if (stops_ != stopsBefore && stale(t)) continue;  // stopped or cancelled by an earlier one of this frame
+    // Each is looked up as it runs (stopped or cancelled ones find nothing).
     if (t.isInvoke())
       FireInvoke({t.index, t.generation}, now);
     else if (RoutineState* s = Resolve({t.index, t.generation}); s && s->wait == WaitKind::Seconds)

@@ -88,7 +88,6 @@ class Scheduler : public WorldObserver {
   std::uint64_t sequence_ = 0;
   std::int64_t frame_ = 0;
   bool firingTimed_ = false;
-  std::uint64_t stops_ = 0;  // counts stops and cancels, so that due entries are rechecked only after one
   CurrentService<Scheduler> current_{this};
 };
 

@@ -5,6 +5,7 @@
 // however many routines wait. Entries due in one frame come out in due
 // order (then in the order they were added).
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -29,16 +30,18 @@ class TimerWheel {
 
   TimerWheel() : head_(kSlots, kNone), tail_(kSlots, kNone) {}
 
-  void Push(const TimedEntry& e);
+  void Push(const TimedEntry& e);  // inline below: every wait in seconds adds one
   // Moves into `out` every entry due by `now` for which `ready` holds, in due
-  // order; drops entries for which `stale` holds (stopped routines,
-  // cancelled calls) wherever it looks.
+  // order, stale or not: the caller checks each as it runs it, so a due entry
+  // is looked up once. Drops the other entries it looks at for which `stale`
+  // holds (stopped routines, cancelled calls).
   template <class Ready, class Stale>
   void TakeDue(double now, Ready&& ready, Stale&& stale, std::vector<TimedEntry>& out);
   std::size_t size() const { return count_; }
 
  private:
-  static std::int64_t SlotOf(double t) { return static_cast<std::int64_t>(t / kSlotSeconds); }
+  // Times the slots per second rather than over the slot's length: the same (a power of two), without a division.
+  static std::int64_t SlotOf(double t) { return static_cast<std::int64_t>(t * (1 / kSlotSeconds)); }
   static void SortByDue(std::vector<TimedEntry>& v, std::size_t from);
 
   // Slots are lists threaded through one pool of nodes, so that no slot keeps
@@ -59,6 +62,26 @@ class TimerWheel {
   std::size_t count_ = 0;
 };
 
+inline void TimerWheel::Push(const TimedEntry& e) {
+  // Never into a slot already closed: a call due "now" waits in the open one.
+  std::size_t slot = static_cast<std::size_t>(std::max(SlotOf(e.due), firstOpen_)) % kSlots;
+  std::uint32_t node;
+  if (free_ != kNone) {
+    node = free_;
+    free_ = nodes_[node].next;
+    nodes_[node] = {e, kNone};
+  } else {
+    node = static_cast<std::uint32_t>(nodes_.size());
+    nodes_.push_back({e, kNone});
+  }
+  if (tail_[slot] == kNone)
+    head_[slot] = node;
+  else
+    nodes_[tail_[slot]].next = node;
+  tail_[slot] = node;
+  ++count_;
+}
+
 template <class Ready, class Stale>
 void TimerWheel::TakeDue(double now, Ready&& ready, Stale&& stale, std::vector<TimedEntry>& out) {
   constexpr double kTolerance = 1e-6;
@@ -73,11 +96,11 @@ void TimerWheel::TakeDue(double now, Ready&& ready, Stale&& stale, std::vector<T
     while (node != kNone) {
       std::uint32_t next = nodes_[node].next;
       const TimedEntry& e = nodes_[node].entry;
-      if (stale(e)) {
+      if (e.due <= now + kTolerance && ready(e)) {
+        out.push_back(e);
         --count_;
         Release(node);
-      } else if (e.due <= now + kTolerance && ready(e)) {
-        out.push_back(e);
+      } else if (stale(e)) {
         --count_;
         Release(node);
       } else {

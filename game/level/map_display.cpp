@@ -2,9 +2,10 @@
 
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
-#include "engine/scene/world.h"
 #include "engine/ui/sprite.h"
 #include "game/level/town_map.h"
+#include "game/npc/ai.h"
+#include "game/npc/npc_registry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,10 +71,17 @@ void MapDisplay::FindZombies() {
   zombies_.clear();
   if (zombieDots.empty()) return;
   if (zombies_.capacity() < zombieDots.size()) zombies_.reserve(zombieDots.size());
-  zs::World::Current().FindFirstActive([this](zs::GameObject& go) {
-    if (go.CompareTag(kShownZombieTag)) zombies_.emplace_back(&go);
-    return zombies_.size() >= zombieDots.size();
-  });
+  if (!registry_.get())
+    if (zs::GameObject* manager = zs::GameObject::Find(kRegistryObject)) registry_ = manager->GetComponent<NPCRegistry>();
+  const NPCRegistry* registry = registry_.get();
+  if (!registry) return;
+  for (const zs::Ref<AI>& npc : registry->Npcs) {
+    const AI* zombie = npc.get();
+    if (!zombie) continue;
+    zs::GameObject& go = zombie->gameObject();
+    if (go.activeInHierarchy() && go.CompareTag(kShownZombieTag)) zombies_.emplace_back(&go);
+    if (zombies_.size() >= zombieDots.size()) return;
+  }
 }
 
 void MapDisplay::PlaceZombies() {

@@ -3,13 +3,15 @@
 // objects) is active it draws it from above into the map's picture; each
 // frame it then moves the player's arrow to the player's spot and turns it
 // the way the main camera looks, puts a dot on every zombie that has shown
-// itself (active objects tagged "flesh2") and a ring on every mission spot
-// that is active. The level screen switches it off while the instructions
-// are up. The map is north up: world x to the right, world z up.
+// itself (an active zombie of the NPC registry on "NPC Manager", tagged
+// "flesh2") and a ring on every mission spot that is active. The level screen
+// switches it off while the instructions are up. The map is north up: world x
+// to the right, world z up.
 //
 // Zombies are looked up a few times a second, not every frame: the search
-// walks the scene once into a list of fixed size (one entry per dot), and
-// the frames between only read the listed zombies' places.
+// reads the registry (the town's thousands of objects are not walked) into a
+// list of fixed size (one entry per dot), and the frames between only read the
+// listed zombies' places.
 
 #include "engine/core/math.h"
 #include "engine/run/scheduler.h"
@@ -20,6 +22,8 @@
 #include <vector>
 
 namespace game {
+
+class NPCRegistry;
 
 class MapDisplay : public zs::Behaviour {
   ZS_COMPONENT(MapDisplay)
@@ -38,6 +42,7 @@ class MapDisplay : public zs::Behaviour {
   static constexpr int kPicturePixels = 256;
   static constexpr float kZombieSearchSeconds = 0.25f;  // unscaled game time between searches
   static constexpr const char* kShownZombieTag = "flesh2";
+  static constexpr const char* kRegistryObject = "NPC Manager";
 
   // ---- Lifecycle ----
   void Update() override;
@@ -58,6 +63,7 @@ class MapDisplay : public zs::Behaviour {
   bool drawn_ = false;
   float nextSearch_ = 0;                          // unscaled time of the next zombie search
   std::vector<zs::Ref<zs::GameObject>> zombies_;  // found by the last search; at most one per dot
+  zs::Ref<NPCRegistry> registry_;                 // the level's zombies, looked up while missing
 };
 
 }  // namespace game

@@ -41,6 +41,14 @@ class LevelEndTimer : public zs::Behaviour {
   BOOST_DESCRIBE_CLASS(LevelEndTimer, (), (LoadNextScene), (), ())
 };
 
+// A dead ragdoll's jointed parts go on jittering (turning in place on their joints) above the speed
+// at which bodies fall asleep on their own, and corpses lying near each other share one simulation
+// island, so they would all stay simulated until removed. Once every bone's centre has moved slower
+// than kCorpseStillSpeed for kCorpseStillSeconds, the corpse is put to sleep: anything that pushes
+// it (a shot, a blast, a body falling on it) wakes it as before, and it sleeps again once still.
+constexpr float kCorpseStillSpeed = 0.3f;  // m/s
+constexpr float kCorpseStillSeconds = 0.5f;
+
 zs::SkinnedMeshRenderer* BodyMesh(zs::Transform& npc) {
   if (npc.childCount() == 0 || npc.GetChild(0)->childCount() == 0) return nullptr;
   return npc.GetChild(0)->GetChild(0)->GetComponent<zs::SkinnedMeshRenderer>();
@@ -53,6 +61,7 @@ ZS_REGISTER_COMPONENT(LevelEndTimer)
 void CharacterDamage::OnEnable() {
   AIComponent = GetComponent<AI>();
   RemoveBodyComponent = GetComponent<RemoveBody>();
+  attack_ = GetComponent<NPCAttack>();
   if (RemoveBodyComponent) RemoveBodyComponent->set_enabled(false);
   initialHitPoints = hitPoints;
   bodies.clear();
@@ -243,7 +252,7 @@ void CharacterDamage::CopyTransformsRecurse(zs::Transform& src, zs::Transform& d
 
 void CharacterDamage::Update() {
   // The death effect: the first frame after a ragdoll death.
-  NPCAttack* attack = GetComponent<NPCAttack>();
+  NPCAttack* attack = attack_.get();
   if (a == 0 && attack && !attack->enabled()) {
     if (zs::SkinnedMeshRenderer* body = BodyMesh(transform())) body->set_enabled(false);
     if (deathact) {
@@ -273,11 +282,42 @@ void CharacterDamage::Update() {
       for (const auto& c : brain->colliders)
         if (c && c->isActiveAndEnabled() && capsule->isActiveAndEnabled()) zs::Physics::IgnoreCollision(*c, *capsule);
     }
+    IgnoreOwnParts();
     for (const auto& bone : bodies)
       if (bone) bone->set_isKinematic(false);
     DropGun();
     ragdollState = false;
+  } else if (ragdollActive) {
+    SettleCorpse();
   }
+}
+
+void CharacterDamage::IgnoreOwnParts() {
+  AI* brain = AIComponent.get();
+  if (!brain) return;
+  const auto& parts = brain->colliders;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    for (std::size_t k = i + 1; k < parts.size(); ++k)
+      if (parts[i] && parts[k] && parts[i]->isActiveAndEnabled() && parts[k]->isActiveAndEnabled())
+        zs::Physics::IgnoreCollision(*parts[i], *parts[k]);
+}
+
+void CharacterDamage::SettleCorpse() {
+  bool awake = false;
+  for (const auto& bone : bodies) {
+    if (!bone || bone->IsSleeping()) continue;
+    awake = true;
+    if (zs::Vec::SqrMagnitude(bone->velocity()) > kCorpseStillSpeed * kCorpseStillSpeed) {
+      stillSince_ = -1;
+      return;
+    }
+  }
+  if (!awake) return;
+  const float now = zs::Time::time();
+  if (stillSince_ < 0) stillSince_ = now;
+  if (now - stillSince_ < kCorpseStillSeconds) return;
+  for (const auto& bone : bodies)
+    if (bone) bone->Sleep();
 }
 
 void CharacterDamage::DropGun() {

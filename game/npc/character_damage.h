@@ -18,6 +18,7 @@
 namespace game {
 
 class AI;
+class NPCAttack;
 class RemoveBody;
 
 class CharacterDamage : public zs::Behaviour {
@@ -83,6 +84,10 @@ class CharacterDamage : public zs::Behaviour {
  private:
   zs::Routine Push(zs::Ref<zs::Rigidbody> hitBody);
   zs::Routine EndDeathBurst();
+  // The joints' limits hold a ragdoll's pose: its parts need not collide with each other as well.
+  void IgnoreOwnParts();
+  // A fallen ragdoll whose bones have all been still for a moment is put to sleep.
+  void SettleCorpse();
   void Retaliate(float healthBefore, zs::Transform* attacker, bool isPlayer, bool isExplosion);
   void CountDeath();
   void Unregister();
@@ -92,6 +97,9 @@ class CharacterDamage : public zs::Behaviour {
   // Pushes along (attackerPos2 - 2.5 up) → the NPC's position with a length
   // drawn from [low, high].
   zs::Vector3 BlastImpulse(float low, float high) const;
+
+  zs::Ref<NPCAttack> attack_;  // its disabling starts the death effect; looked up once, not every frame
+  float stillSince_ = -1;  // game time since when every bone has been still; below 0 while one moves
 };
 
 }  // namespace game

@@ -5,8 +5,10 @@
 #include "engine/physics/physics.h"
 #include "engine/platform/player_prefs.h"
 #include "game/common/layers.h"
+#include "game/common/player_options.h"
 #include "game/common/play_audio_at_pos.h"
 #include "game/common/scene_objects.h"
+#include "game/npc/ai.h"
 #include "game/player/camera_control.h"
 #include "game/player/camera_rig.h"
 #include "game/player/fps_rigid_body_walker.h"
@@ -122,19 +124,25 @@ void FPSPlayer::Update() {
   if (PlayerWeapons* weapons = PlayerWeaponsComponent.get())
     WeaponBehaviorComponent = weapons->CurrentWeaponBehaviorComponent;
 
-  // 1. The crosshair turns red and the gun fires by itself on a zombie that has shown itself.
-  // A ray into the open sky also ends it: otherwise the gun would go on firing at nothing.
+  // 1. The crosshair turns red on a zombie that has shown itself, and the gun fires by itself as the
+  // player's aim assist allows. A ray into the open sky also ends it: otherwise the gun would go on
+  // firing at nothing.
   if (zs::GameObject* eye = weaponCameraObj.get()) {
     zs::RaycastHit hit;
-    bool onZombie = false;
+    zs::GameObject* zombie = nullptr;
     if (zs::Physics::Raycast(eye->transform().position(), eye->transform().forward(), hit, zs::Mathf::kInfinity,
                              static_cast<int>(layers::kAll))) {
       zs::Transform* struck = hit.transform();
-      onZombie = struck && struck->gameObject().CompareTag(tags::kShownZombie);
+      if (struck && struck->gameObject().CompareTag(tags::kShownZombie)) {
+        // The zombie itself, not the body part: the ray wanders over its parts while it moves.
+        AI* brain = struck->gameObject().GetComponentInParent<AI>();
+        zombie = brain ? &brain->gameObject() : &struck->gameObject();
+      }
     }
-    isFiring = onZombie;
+    aimOnZombie_ = zombie != nullptr;
+    isFiring = AimAssistFires(zombie);
     if (zs::Image* crosshair = crosshairImage.get(); crosshair && crossHairSprites.size() >= 2)
-      crosshair->sprite = crossHairSprites[onZombie ? 1 : 0];
+      crosshair->sprite = crossHairSprites[aimOnZombie_ ? 1 : 0];
   }
 
   // 2. Pause: the level's pause screen when the scene has one, else the time scale alone.
@@ -194,6 +202,7 @@ void FPSPlayer::BulletTimeStep() {
   float scale = zs::Time::timeScale();
   for (auto* source : {otherfx.get(), hitmarkfx.get()})
     if (source) source->pitch = scale;
+  SlowMotionTintStep(scale);
   if (scale <= 0 || restarting) return;
   zs::Time::set_fixedDeltaTime(initialFixedTime * scale);
   float step = 3 * zs::Time::deltaTime();
@@ -214,6 +223,33 @@ void FPSPlayer::BulletTimeStep() {
     }
     zs::Time::set_timeScale(zs::Mathf::MoveTowards(scale, bulletTimeSpeed, step));
   }
+}
+
+bool FPSPlayer::AimAssistFires(zs::GameObject* zombie) {
+  const PlayerOptions& options = CurrentOptions();
+  float now = zs::Time::time();
+  if (zombie != restZombie_.get()) {
+    restZombie_ = zombie;
+    restStart_ = now;
+  }
+  if (!zombie) return false;
+  switch (options.aimAssist) {
+    case AimAssist::Off: return false;
+    case AimAssist::On: return true;
+    case AimAssist::AfterRest: return now - restStart_ >= options.aimAssistRest;
+  }
+  return true;
+}
+
+void FPSPlayer::SlowMotionTintStep(float timeScale) {
+  zs::Image* tint = slowMotionTintImage.get();
+  if (!tint) return;
+  // How deep the slow motion has sunk: 0 at full speed, 1 at bullet-time speed.
+  float depth = bulletTimeSpeed < 1 ? zs::Mathf::Clamp01((1 - timeScale) / (1 - bulletTimeSpeed)) : 0.0f;
+  if (timeScale <= 0) depth = 0;  // a paused game is not slow motion
+  float alpha = slowMotionTintColor.a * depth * zs::Mathf::Clamp01(CurrentOptions().slowMotionOverlay);
+  tint->color = zs::Color{slowMotionTintColor.r, slowMotionTintColor.g, slowMotionTintColor.b, alpha};
+  tint->set_enabled(alpha > 0);
 }
 
 void FPSPlayer::AimingStep() {
@@ -257,7 +293,7 @@ void FPSPlayer::CrosshairStep() {
   bool hideForAim = zoomed && armed && !weapon->showZoomedCrosshair;
   bool hidden = (sights && sights->reloading) || hideForAim || now < zoomEndTime_ + 0.2f;
   crosshair->set_enabled(!hidden);
-  zs::Color color = isFiring ? aimOnZombieColor : reticleColor;
+  zs::Color color = aimOnZombie_ ? aimOnZombieColor : reticleColor;
   bool shows = crosshairEnabled && (!weapon || weapon->showAimingCrosshair);
   color.a = shows ? initialReticleColor_.a : 0.0f;
   crosshair->color = color;
@@ -291,7 +327,9 @@ void FPSPlayer::SetHealthTexts() {
 void FPSPlayer::PainFlash(zs::Color color) {
   zs::GameObject* pain = painFadeObj.get();
   PainFade* fade = PainFadeComponent.get();
-  if (!pain || !fade) return;
+  float strength = zs::Mathf::Clamp01(CurrentOptions().painFlash);
+  if (!pain || !fade || strength <= 0) return;
+  color.a *= strength;
   pain->SetActive(true);
   fade->StopCoroutine("FadeIn");
   fade->StartCoroutine(fade->FadeIn(color, 0.75f), "FadeIn");
@@ -344,7 +382,8 @@ void FPSPlayer::ApplyDamage(float damage, zs::Transform* attacker, bool isMeleeA
     float blend = damage / (painScreenKickAmt * 10);
     if (zoomed && weapon && !weapon->zoomIsBlock) blend /= 3;
     if (blockState) blend = 0.025f;
-    cam.set_localRotation(zs::Quat::Slerp(cam.localRotation(), target, zs::Mathf::Clamp(blend, 0.0f, 0.15f)));
+    blend = zs::Mathf::Clamp(blend, 0.0f, 0.15f) * zs::Mathf::Clamp01(CurrentOptions().cameraKick);
+    if (blend > 0) cam.set_localRotation(zs::Quat::Slerp(cam.localRotation(), target, blend));
   }
   if (weapon && weapon->zoomIsBlock) {
     if (weapon->hitCancelsBlock)
@@ -442,7 +481,7 @@ void FPSPlayer::UpdateReticle(bool reticleType) {
   zs::Image* crosshair = crosshairImage.get();
   if (!crosshair) return;
   crosshair->sprite = reticleType ? aimingReticle : pickupReticle;
-  crosshair->color = isFiring ? aimOnZombieColor : reticleType ? reticleColor : pickupReticleColor;
+  crosshair->color = aimOnZombie_ ? aimOnZombieColor : reticleType ? reticleColor : pickupReticleColor;
 }
 
 void FPSPlayer::UpdateHitmarker() {

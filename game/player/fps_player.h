@@ -115,6 +115,7 @@ struct FPSPlayerRig {
   zs::Ref<zs::AudioSource> otherfx, hitmarkfx;
   zs::Ref<zs::Image> crosshairImage, hitmarkerImage;
   zs::Ref<zs::GameObject> pauseUiObj;  // the level's screen with pause and resume, when it has one
+  zs::Ref<zs::Image> slowMotionTintImage;  // over the screen while bullet time slows the game
 };
 BOOST_DESCRIBE_STRUCT(FPSPlayerRig, (),
                       (InputComponent, FPSWalkerComponent, PlayerWeaponsComponent, WeaponBehaviorComponent,
@@ -123,7 +124,8 @@ BOOST_DESCRIBE_STRUCT(FPSPlayerRig, (),
                        levelLoadFadeObj, LevelLoadFadeComponent, hudCanvas, healthUiObj, healthUiObjShadow, HealthText1,
                        HealthText2, hungerUiObj, hungerUiObjShadow, HungerText1, HungerText2, thirstUiObj,
                        thirstUiObjShadow, ThirstText1, ThirstText2, ammoUiObj, ammoUiObjShadow, helpTextObjs,
-                       waveUiObjs, otherfx, hitmarkfx, crosshairImage, hitmarkerImage, pauseUiObj))
+                       waveUiObjs, otherfx, hitmarkfx, crosshairImage, hitmarkerImage, pauseUiObj,
+                       slowMotionTintImage))
 
 struct FPSPlayerLook {
   // ---- Clips, sprites, colours ----
@@ -135,6 +137,7 @@ struct FPSPlayerLook {
   zs::Color pickupReticleColor = zs::Color::white();
   zs::Color hitmarkerColor = zs::Color::white();
   zs::Color aimOnZombieColor{1, 0, 0, 1};
+  zs::Color slowMotionTintColor{0.3f, 0.5f, 0.9f, 0.6f};  // at the deepest slow motion
   bool showHelpText = false;
   bool crosshairEnabled = true;
 };
@@ -142,7 +145,7 @@ BOOST_DESCRIBE_STRUCT(FPSPlayerLook, (),
                       (painLittle, painBig, painDrown, gasp, catchBreath, die, dieDrown, jumpfx, enterBulletTimeFx,
                        exitBulletTimeFx, hitMarker, crossHairSprites, aimingReticle, hitmarkerReticle, pickupReticle,
                        swapReticle, noPickupReticle, reticleColor, pickupReticleColor, hitmarkerColor, aimOnZombieColor,
-                       showHelpText, crosshairEnabled))
+                       slowMotionTintColor, showHelpText, crosshairEnabled))
 
 class FPSPlayer : public zs::Behaviour, public FPSPlayerVitals, public FPSPlayerRig, public FPSPlayerLook {
   ZS_COMPONENT(FPSPlayer)
@@ -176,6 +179,9 @@ class FPSPlayer : public zs::Behaviour, public FPSPlayerVitals, public FPSPlayer
   void SetHealthTexts();
   void PainFlash(zs::Color color);
   void BulletTimeStep();
+  void SlowMotionTintStep(float timeScale);
+  // Whether the crosshair resting on `zombie` (null: on none) fires the gun this frame.
+  bool AimAssistFires(zs::GameObject* zombie);
   void AimingStep();
   void CrosshairStep();
   void Vital(bool use, float& points, float maxPoints, float interval, float& lastTime, float dmgInterval, float dmgAmt,
@@ -186,6 +192,9 @@ class FPSPlayer : public zs::Behaviour, public FPSPlayerVitals, public FPSPlayer
   float zoomPressTime_ = -16;
   float zoomEndTime_ = -16;
   zs::Color initialReticleColor_ = zs::Color::white();
+  bool aimOnZombie_ = false;             // the crosshair is red
+  zs::Ref<zs::GameObject> restZombie_;   // the zombie under the crosshair, since restStart_
+  float restStart_ = 0;
 };
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/render/renderer.h"
 #include "game/common/layers.h"
+#include "game/common/player_options.h"
 #include "game/common/play_audio_at_pos.h"
 #include "game/common/scene_objects.h"
 #include "game/npc/character_damage.h"
@@ -689,7 +690,9 @@ void WeaponBehavior::WeaponKick() {
     randZkick = 1.5f * r;
   }
   kickRotation = zs::Quat::Euler(cam->localEulerAngles() - zs::Vector3{up, side, 0});
-  cam->set_localRotation(zs::Quat::Slerp(cam->localRotation(), kickRotation, 0.1f));
+  // The player's comfort factor softens the view's jolt; the aim's climb below is the gun's and stays.
+  float jolt = 0.1f * zs::Mathf::Clamp01(CurrentOptions().cameraKick);
+  if (jolt > 0) cam->set_localRotation(zs::Quat::Slerp(cam->localRotation(), kickRotation, jolt));
   SmoothMouseLook* look = MouseLookComponent.get();
   if (!useViewClimb || deadZone || !look) return;
   float g = 1;

@@ -6,13 +6,23 @@
 // neighbour per step. Kept apart, kinematic solids are tested only against
 // the other two trees (dynamic and resting bodies, triggers, statics), and
 // those against them.
+//
+// Proxies and tree nodes of objects that leave are kept for the next ones to
+// come: an object taken out of the world and put back (a pooled copy
+// re-activated) allocates nothing once the world has held as many.
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <vector>
 
 namespace zs::physics {
 
 class Broadphase final : public btDbvtBroadphase {
  public:
+  Broadphase() = default;
+  ~Broadphase() override;
+  Broadphase(const Broadphase&) = delete;
+  Broadphase& operator=(const Broadphase&) = delete;
   btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
                                  int collisionFilterGroup, int collisionFilterMask, btDispatcher* dispatcher) override;
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
@@ -33,9 +43,16 @@ class Broadphase final : public btDbvtBroadphase {
  private:
   static constexpr int kKinematicStage = -1;  // the stage of proxies in the kinematic tree
   static bool IsKinematicSolid(const void* userPtr);
+  static bool IsStaticObject(const void* userPtr);
   // No filter lets a proxy without group or mask bits pair.
   static bool CouldPair(const btBroadphaseProxy* proxy);
   void PairWithOtherTrees(btDbvtProxy* proxy);
+  btDbvtProxy* NewProxy(const btVector3& aabbMin, const btVector3& aabbMax, void* userPtr, int group, int mask);
+  btDbvtNode* NewNode(btDbvt& tree);
+  // A new leaf on top of the tree, at a constant cost, from spare nodes.
+  btDbvtNode* PutOnTop(btDbvt& tree, const btDbvtVolume& volume, void* data);
+  // Takes a leaf out of its tree as Bullet does, keeping its nodes as spares.
+  void Detach(btDbvt& tree, btDbvtNode* leaf);
   // A new kinematic leaf goes above the whole tree, at a constant cost: the
   // tree's own insertion walks down a chain when many boxes share one spot
   // (a wave made there), which made making N bodies cost N squared. The
@@ -43,9 +60,14 @@ class Broadphase final : public btDbvtBroadphase {
   // searched at depth, once enough of them gathered.
   btDbvtNode* InsertOnTop(const btDbvtVolume& volume, void* data);
   void Settle();
+  // A balanced tree of the leaves [first, last), from spare nodes.
+  btDbvtNode* Build(btDbvtNode** first, btDbvtNode** last, btDbvtNode* parent);
 
   btDbvt kinematic_;
   int onTop_ = 0;  // leaves put on top since the tree was last rebuilt
+  std::vector<btDbvtProxy*> spareProxies_;  // memory for proxies, not constructed
+  std::vector<btDbvtNode*> spareNodes_;
+  std::vector<btDbvtNode*> leaves_, walk_;  // Settle's, kept for the next
   btAlignedObjectArray<const btDbvtNode*> rayStack_;
 };
 

@@ -20,7 +20,7 @@ enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule, Hull, Mesh, Empty };
 
 class ColliderShape {
  public:
-  ColliderShape();
+  ColliderShape();  // no Bullet shape until the first Set
   ~ColliderShape();
   ColliderShape(ColliderShape&&) noexcept;
   ColliderShape& operator=(ColliderShape&&) noexcept;
@@ -32,6 +32,12 @@ class ColliderShape {
   // least as tall as it is wide); a bad mesh logs an error and collides with nothing.
   // `owner` and `slot` are stored in the Bullet shape for the world's callbacks.
   void Set(const Shape& shape, void* owner, int slot);
+
+  // Shapes of one reuse kind resize into each other in place (the primitives,
+  // a capsule per axis); -1 for the others, which are not kept for reuse.
+  static constexpr int kReuseKinds = 5;
+  static int ReuseKind(const Shape& shape);
+  int ReuseKind() const;
 
   btCollisionShape* bullet() const { return shape_.get(); }
   ShapeKind kind() const { return kind_; }

@@ -19,6 +19,8 @@
 #include <boost/container/small_vector.hpp>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -91,6 +93,7 @@ struct JointRecord {
 struct TouchPair {
   std::uint64_t key = 0;  // lower slot in the high half
   bool trigger = false;
+  bool asleep = false;    // neither side awake: a collision sends no stay
   ColliderId a, b;        // a has the lower slot
   int pointCount = 0;
   std::array<ContactPoint, kMaxEventContacts> points{};
@@ -127,6 +130,14 @@ struct PhysicsWorld::State {
   std::unordered_set<std::uint64_t> ignoredPairs;    // PairKey of collider slots
   float dampingStep = 0.02f;                          // step length the bodies' damping was set for
 
+  // ---- Kept for reuse ----
+  // The Bullet objects and shapes of bodies and colliders that went: those
+  // made next take them instead of allocating (pooled copies come and go).
+  // They never hold more than the world once held at the same time.
+  std::vector<std::unique_ptr<BodyObject>> spareBodies;
+  std::vector<std::unique_ptr<ColliderObject>> spareObjects;
+  std::array<std::vector<ColliderShape>, ColliderShape::kReuseKinds> spareShapes;
+
   // ---- Per step ----
   std::vector<btCollisionObject*> awakeStatics;  // static objects active until the next step ends
   // Kinematic bodies moved with stale broadphase boxes: the step renews those
@@ -160,6 +171,11 @@ struct PhysicsWorld::State {
   void Refilter(btCollisionObject* object, std::uint32_t group, std::uint32_t mask);
   void Wake(btCollisionObject* object);  // a body wakes; a static object stays active for the next step
   void ForgetTouches(std::uint32_t slot);  // no exit event will come for its pairs
+
+  // A collider's own Bullet object, fresh: a spare one made anew, or a new one.
+  ColliderObject& FreshObject(ColliderRecord& c);
+  // Keeps what a collider or body that goes leaves behind (out of the Bullet world by now).
+  void KeepForReuse(ColliderRecord& c);
 
   // ---- Bodies (bodies.cpp) ----
   Pose BodyPose(const BodyRecord& b) const;

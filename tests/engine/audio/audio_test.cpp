@@ -131,6 +131,39 @@ TEST_F(Audio, OneShotsPlayOverTheClipAndPlayOnAwakeStartsOnEnable) {
   EXPECT_FALSE(s.isPlaying());
 }
 
+// Writes down each start it hears as "source:clip".
+struct HeardStarts : SoundStartListener {
+  void OnSoundStarted(const AudioSource& source, const AudioClip& clip) override {
+    heard.push_back(source.name() + ":" + clip.name());
+  }
+  std::vector<std::string> heard;
+};
+
+TEST_F(Audio, TheStartListenerHearsEveryKindOfStartAndOnlyItselfUnsetsIt) {
+  HeardStarts listener, newer;
+  AudioSource::SetStartListener(&listener);
+  AudioSource& s = MakeSource(AudioClip::Create("hum", std::vector<float>(4410), 1, 44100), true);  // on enable
+  s.Play();
+  s.PlayScheduled(AudioSettings::dspTime() + 1);
+  s.PlayOneShot(AudioClip::Create("growl", std::vector<float>(4410), 1, 44100));
+  s.PlayOneShot(nullptr);  // no clip, nothing started
+  s.mute = true;
+  s.Play();  // muted, it still plays: a player with the sound off is the one who reads subtitles
+  s.set_enabled(false);
+  s.Play();  // a disabled source starts nothing
+  s.playOnAwake = false;
+  s.set_enabled(true);
+  EXPECT_EQ(listener.heard, (std::vector<std::string>{"speaker:hum", "speaker:hum", "speaker:hum", "speaker:growl",
+                                                    "speaker:hum"}));
+  AudioSource::SetStartListener(&newer);
+  AudioSource::RemoveStartListener(&listener);  // the old one leaving does not silence the newer
+  s.Play();
+  EXPECT_EQ(newer.heard.size(), 1u);
+  AudioSource::RemoveStartListener(&newer);
+  s.Play();
+  EXPECT_EQ(newer.heard.size(), 1u);
+}
+
 class AudioFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -177,6 +210,38 @@ TEST_F(AudioFiles, ClipsLoadFromWavAndOggAndBadFilesGiveNull) {
   EXPECT_EQ(AudioClip::Load((dir / "missing.wav").string()), nullptr);
   Log::SetStderr(true);
   EXPECT_EQ(log.CountErrors(), 2u);
+}
+
+// Long Ogg clips are measured from their pages, without a decoder: the
+// length must be what the decoder reads, also from a file cut short (whose
+// length the decoder itself does not know).
+TEST_F(AudioFiles, LongOggClipsAreMeasuredFromTheirPagesAsTheDecoderCountsThem) {
+  struct Case {
+    int channels;
+    int rate;
+    sf_count_t frames;
+    std::size_t cutBytes;  // taken off the file's end
+  };
+  int n = 0;
+  for (const Case& c : {Case{1, 44100, 9 * 44100 + 17, 0}, Case{2, 22050, 12 * 22050, 0}, Case{2, 8000, 100000, 0},
+                        Case{1, 22050, 20 * 22050, 300}}) {
+    std::string path = Write("long" + std::to_string(n++) + ".ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, c.channels,
+                             c.rate, c.frames);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - c.cutBytes);
+    SF_INFO decoder{};
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &decoder);
+    ASSERT_NE(f, nullptr) << path;
+    std::vector<float> chunk(4096 * static_cast<std::size_t>(decoder.channels));
+    sf_count_t decoded = 0;
+    for (sf_count_t got; (got = sf_readf_float(f, chunk.data(), 4096)) > 0;) decoded += got;
+    sf_close(f);
+    auto clip = AudioClip::Load(path);
+    ASSERT_NE(clip, nullptr) << path;
+    EXPECT_TRUE(clip->streamed()) << path;
+    EXPECT_EQ(clip->samples(), decoded) << path;
+    EXPECT_EQ(clip->channels(), decoder.channels) << path;
+    EXPECT_EQ(clip->frequency(), decoder.samplerate) << path;
+  }
 }
 
 TEST_F(AudioFiles, SceneFilesNameClipsByPath) {

@@ -1,4 +1,5 @@
 #include "engine/core/bounded_input.h"
+#include "engine/core/json_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,44 @@ TEST(BoundedInput, JsonNestsOnlyToTheLimitAndErrorsQuoteNoText) {
       EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
     EXPECT_EQ(error.find("hunter2"), std::string::npos) << error;
+  }
+}
+
+// The quick reader either reads a text to exactly the value the library
+// reads (types of numbers included) or declines it; it never takes a text the
+// library refuses.
+TEST(BoundedInput, QuickReaderAgreesWithTheLibraryOrDeclines) {
+  using nlohmann::json;
+  const std::string valid[] = {
+      R"({"objects": [{"name": "Camera", "position": [1.5, -2, 0], "components": []}]})",
+      " \t\r\n[true, false, null, {}, [], \"\"] \n",
+      R"({"a": 1, "a": 2})",  // the last of a repeated key
+      R"([0, -0, 7, -7, 18446744073709551615, 18446744073709551616, -9223372036854775808, -9223372036854775809])",
+      R"([0.5, -0.0, 1e3, 1E-3, 2.5e+2, 1.7976931348623157e308, 3.4e38])",
+      R"(["\"\\\/\b\f\n\r\t", "\u0041\u00e9\u20ac", "\ud83d\ude00", "caf)" "\xc3\xa9" R"(", "\u0000"])",
+      "42", "\"alone\"", "null",
+      std::string(128, '[') + std::string(128, ']'),
+  };
+  for (const std::string& text : valid) {
+    json quick;
+    ASSERT_TRUE(ReadWellFormedJson(text, quick, kMaxJsonDepth)) << text;
+    json library = json::parse(text);
+    EXPECT_EQ(quick.dump(), library.dump()) << text;
+    json quickLeaves = quick.flatten(), libraryLeaves = library.flatten();
+    for (const auto& [path, value] : libraryLeaves.items())
+      EXPECT_EQ(quickLeaves[path].type(), value.type()) << text << " at " << path;
+  }
+  const std::string declined[] = {
+      "", " ", "[1,]", "{\"a\":1,}", "[1 2]", "{\"a\" 1}", "{a: 1}", "[01]", "[1.]", "[.5]", "[+1]", "[1e]", "[-]",
+      "[1e309]", "[tru]", "[nul]", "[\"open", "[\"tab\there\"]", "[\"\\x\"]", "[\"\\u12\"]", "[\"\\ud83d\"]",
+      "[\"\\ude00\"]", "[\"\\ud83d\\u0041\"]", "[\"\xff\"]", "[\"\xc0\xaf\"]", "[\"\xed\xa0\x80\"]", "[1] [2]",
+      "{\"a\": 1} x", std::string("[\"a\0b\"]", 7), "// note\n{}", "\xef\xbb\xbf{}",
+      std::string(129, '[') + std::string(129, ']'),
+  };
+  for (const std::string& text : declined) {
+    json quick = "untouched";
+    EXPECT_FALSE(ReadWellFormedJson(text, quick, kMaxJsonDepth)) << text;
+    EXPECT_EQ(quick, "untouched") << text;
   }
 }
 

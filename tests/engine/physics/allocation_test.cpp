@@ -81,5 +81,39 @@ TEST_F(Allocations, NoneInSteadyStepsAndQueries) {
   EXPECT_FALSE(world.Events().empty()) << "the scene has contacts to report";
 }
 
+// Objects taken out of the world and put back (pooled copies): once the world
+// has held as many, making them again takes what the last ones left.
+TEST_F(Allocations, NoneForBodiesAndCollidersMadeWhereOthersWent) {
+  ColliderId ground = Ground();
+  int landings = 0;
+  // Enough walkers made at one spot that their tree is rebuilt in each round.
+  std::array<BodyId, 20> walkers;
+  std::array<ColliderId, 20> walkerColliders;
+  auto round = [&] {
+    ColliderId box;
+    BodyId falling = Body(BoxShape{{0.5f, 0.5f, 0.5f}}, {0, 0.25f, 0}, false, &box);  // on the ground
+    ColliderId sensor = Attach(falling, SphereShape{1}, {}, 0, true);  // a trigger follows the body on its own
+    for (std::size_t i = 0; i < walkers.size(); ++i)
+      walkers[i] = Body(CapsuleShape{0.4f, 1.8f}, {3, 1, 0}, true, &walkerColliders[i]);
+    ColliderId post = Static(BoxShape{{1, 2, 1}}, {-3, 1, 0});
+    for (int n = 0; n < 5; ++n) {
+      for (std::size_t i = 0; i < walkers.size(); ++i)
+        world.MoveKinematic(walkers[i], {{3 + 0.1f * static_cast<float>(i * n), 1, 0.1f * static_cast<float>(n)}});
+      world.Step(kStep);
+      landings += Count(ContactEventType::CollisionEnter, box, ground);
+    }
+    for (ColliderId c : {box, sensor, post}) world.DestroyCollider(c);
+    for (ColliderId c : walkerColliders) world.DestroyCollider(c);
+    world.DestroyBody(falling);
+    for (BodyId b : walkers) world.DestroyBody(b);
+  };
+  for (int i = 0; i < 3; ++i) round();
+  g_counting = true;
+  for (int i = 0; i < 3; ++i) round();
+  g_counting = false;
+  EXPECT_EQ(g_allocations, 0);
+  EXPECT_EQ(landings, 6) << "each box made again touches the ground";
+}
+
 }  // namespace
 }  // namespace zs::physics::test

@@ -40,6 +40,19 @@ TEST_F(Bodies, GravityIsASettingEachBodyMayIgnore) {
   ExpectNear(world.Velocity(falling), {0, 0, 2 * kStep}, 1e-5f);
 }
 
+// The world is built on first use: steps and queries of an empty world come
+// first in every scene without physics, and must leave nothing behind.
+TEST_F(Bodies, AWorldSteppedAndAskedWhileEmptyThenFillsAsAFreshOne) {
+  Steps(10);
+  EXPECT_TRUE(world.Events().empty());
+  RaycastHit hit;
+  EXPECT_FALSE(world.Raycast({0, 10, 0}, {0, -1, 0}, 100, hit));
+  EXPECT_EQ(world.gravity(), Vector3(0, -9.81f, 0));
+  BodyId falling = Body(SphereShape{0.5f}, {0, 10, 0});
+  Steps(50);
+  EXPECT_NEAR(world.BodyPose(falling).position.y, 10 - 9.81f * kStep * kStep * 50 * 51 / 2, 1e-3f);
+}
+
 TEST_F(Bodies, ForceModesChangeVelocityAsTheirUnitsSay) {
   struct Case {
     ForceMode mode;
@@ -269,6 +282,55 @@ TEST_F(Bodies, DestroyingABodyLeavesItsCollidersStatic) {
   EXPECT_EQ(world.Velocity(next), Vector3(0));
 }
 
+// What is made where others went reuses their Bullet objects and shapes:
+// nothing of the old ones may show in the new.
+TEST_F(Bodies, BodiesAndCollidersMadeWhereOthersWentStartAfresh) {
+  ColliderId ground = Ground();
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // The ones that go: moving, asleep or kinematic, a trigger, a big box.
+    ColliderId moving, sleeper, pusher;
+    BodyId a = Body(BoxShape{{2, 2, 2}}, {0, 5, 0}, false, &moving);
+    world.SetVelocity(a, {5, 0, 0});
+    world.SetMass(a, 50);
+    BodyId b = Body(SphereShape{0.5f}, {10, 0.5f, 0}, false, &sleeper);
+    world.Sleep(b);
+    BodyId c = Body(CapsuleShape{0.4f, 1.8f}, {-10, 1, 0}, true, &pusher);
+    ColliderId sensor = Static(SphereShape{3}, {20, 1, 0}, 0, true);
+    Steps(3);
+    for (ColliderId id : {moving, sleeper, pusher, sensor}) world.DestroyCollider(id);
+    for (BodyId id : {a, b, c}) world.DestroyBody(id);
+
+    // The new ones: smaller shapes, other settings.
+    ColliderId box, ball;
+    BodyId small = Body(BoxShape{{0.5f, 0.5f, 0.5f}}, {0, 3, 0}, false, &box);
+    BodyId other = Body(SphereShape{0.25f}, {10, 0.25f, 0}, false, &ball);
+    ColliderId wall = Static(SphereShape{1}, {20, 1, 0});
+    EXPECT_EQ(world.Velocity(small), Vector3(0));
+    EXPECT_FLOAT_EQ(world.Mass(small), 1);
+    EXPECT_FALSE(world.IsKinematic(small));
+    EXPECT_FALSE(world.IsSleeping(other));
+    EXPECT_FALSE(world.IsTrigger(wall));
+    RaycastHit hit;
+    ASSERT_TRUE(world.Raycast({0, 3, -10}, {0, 0, 1}, 20, hit));
+    EXPECT_EQ(hit.collider, box);
+    EXPECT_NEAR(hit.distance, 9.75f, 1e-3f) << "the new size, not the old";
+    ASSERT_TRUE(world.Raycast({20, 1, -10}, {0, 0, 1}, 20, hit, {kAllLayers, TriggerInteraction::Ignore}));
+    EXPECT_EQ(hit.collider, wall) << "solid, not the trigger it replaced";
+    world.AddForce(other, {0, 0, 1}, ForceMode::VelocityChange);
+    int landed = 0;
+    for (int n = 0; n < 60; ++n) {
+      world.Step(kStep);
+      landed += Count(ContactEventType::CollisionEnter, box, ground);
+    }
+    EXPECT_EQ(landed, 1) << "falls, lands once and rests";
+    ExpectNear(world.BodyPose(small).position, {0, 0.25f, 0}, 0.02f);
+    EXPECT_GT(world.BodyPose(other).position.z, 0.5f) << "a fresh ball rolls when pushed";
+    for (ColliderId id : {box, ball, wall}) world.DestroyCollider(id);
+    for (BodyId id : {small, other}) world.DestroyBody(id);
+  }
+}
+
 // Kinematic bodies join their tree at a constant cost and are rebalanced
 // later: each must be found the moment it is made, after moves and after
 // others leave, however many share one spot.
@@ -303,6 +365,21 @@ TEST_F(Bodies, BodiesMadeInAWaveAreFoundAtOnceAndAfterMoves) {
     EXPECT_EQ(rayHits(x, 5, rowColliders[i]), i % 2 == 1) << "body " << i + 1 << " moved, every other one gone";
   }
   EXPECT_EQ(world.OverlapSphere({0, 1, 40}, 0.5f, found), 100);
+
+  // The wave walks off a few centimetres a step, within the boxes it was
+  // made with, while a box falls on it: still found, and still in contact.
+  ColliderId box;
+  Body(BoxShape{{0.5f, 0.5f, 0.5f}}, {0, 2.6f, 40}, false, &box);
+  std::vector<ColliderId> wave(found.begin(), found.begin() + 100);
+  int touches = 0;
+  for (int n = 1; n <= 30; ++n) {
+    for (ColliderId c : wave)
+      world.MoveKinematic(world.ColliderBody(c), {{0, 1, 40 + 0.01f * static_cast<float>(n)}, Quaternion{1, 0, 0, 0}});
+    world.Step(kStep);
+    for (ColliderId c : wave) touches += Count(ContactEventType::CollisionEnter, box, c);
+    ASSERT_EQ(world.OverlapSphere({0, 1, 40 + 0.01f * static_cast<float>(n)}, 0.5f, found), 100) << "step " << n;
+  }
+  EXPECT_GT(touches, 0) << "the falling box meets the wave";
 }
 
 }  // namespace

@@ -87,6 +87,29 @@ TEST_F(Contacts, CollisionsCarryContactPointsWithNormalsFromBToA) {
   EXPECT_EQ(Track(ground, box, false), "X");
 }
 
+TEST_F(Contacts, ABodyAsleepOnTheGroundSendsNoStaysAndGoesOnTouchingWhenWoken) {
+  ColliderId ground = Ground();
+  ColliderId box;
+  BodyId body = Body(BoxShape{{1, 1, 1}}, {0, 0.5f, 0}, false, &box);
+  Steps(3);
+  ASSERT_EQ(Track(ground, box, false), "S");
+  world.Sleep(body);
+  std::string track;
+  for (int i = 0; i < 3; ++i) {
+    world.Step(kStep);
+    track += Track(ground, box, false);
+  }
+  EXPECT_EQ(track, "...");
+  world.AddForce(body, {0, 0, 1}, ForceMode::Impulse);
+  Steps(1);
+  EXPECT_EQ(Track(ground, box, false), "S") << "still touching: no new enter";
+  world.Sleep(body);
+  Steps(1);
+  world.SetBodyPose(body, {{0, 5, 0}});
+  Steps(1);
+  EXPECT_EQ(Track(ground, box, false), "X") << "leaving the ground ends the touch";
+}
+
 TEST_F(Contacts, KinematicSolidsMeetOnlyDynamicBodies) {
   ColliderId ground = Ground();
   ColliderId crate;

@@ -1,6 +1,6 @@
 // The level's map: the town drawn from above, the player's arrow turned the
-// way the camera looks, dots on the zombies that have shown themselves and
-// rings on the mission spots that are active.
+// way the camera looks, dots on the registry's zombies that have shown
+// themselves and rings on the mission spots that are active.
 
 #include "game/level/map_display.h"
 
@@ -8,6 +8,8 @@
 #include "engine/asset/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/world.h"
+#include "game/npc/ai.h"
+#include "game/npc/npc_registry.h"
 #include "tests/game/level/level_fixture.h"
 
 namespace game::test {
@@ -21,6 +23,7 @@ class Map : public LevelTest {
         .transform().set_parent(&town->transform());
     Part("Roof", zs::PrimitiveType::Cube, {0.7f, 0.1f, 0.1f, 1}, {-30, 4, 30}, {10, 0.2f, 10})
         .transform().set_parent(&town->transform());
+    Make("NPC Manager").AddComponent<NPCRegistry>();
     player = &Make("Player");
     zs::GameObject& eye = Make("Eye");
     eye.tag = "MainCamera";
@@ -54,8 +57,10 @@ class Map : public LevelTest {
     go.transform().set_localScale(scale);
     return go;
   }
+  // A zombie of the registry (its brain registers when it starts).
   zs::GameObject& Zombie(zs::Vector3 at, bool shown) {
     zs::GameObject& z = Make("Zombie");
+    z.AddComponent<AI>();
     z.tag = shown ? "flesh2" : "Untagged";
     z.transform().set_position(at);
     return z;

@@ -1,3 +1,5 @@
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/player_prefs.h"
 #include "game/common/store_keys.h"
 #include "game/level/mission_triggers.h"
@@ -331,6 +333,12 @@ TEST_F(NpcTest, ARagdollDeathFreesTheBonesAndTheBodyGoesAfterItsStay) {
   EXPECT_FALSE(z.enabled());
   Frames(1);
   for (const auto& bone : d.bodies) EXPECT_FALSE(bone->isKinematic());
+  // The joints hold the pose; the parts do not collide with each other as well.
+  zs::Collider& head = *z.transform().Find("Hips/Spine/Head")->GetComponent<zs::Collider>();
+  zs::Collider& leg = *z.transform().Find("Hips/LeftUpLeg")->GetComponent<zs::Collider>();
+  zs::Collider& arm = *z.transform().Find("Hips/Spine/RightArm")->GetComponent<zs::Collider>();
+  EXPECT_TRUE(zs::Physics::GetIgnoreCollision(head, leg));
+  EXPECT_TRUE(zs::Physics::GetIgnoreCollision(arm, leg));
   EXPECT_EQ(z.gameObject().tag, "Flesh");
   EXPECT_EQ(Registry().Npcs.size(), 0u);
   const zs::ObjectId id = z.gameObject().id();
@@ -338,6 +346,31 @@ TEST_F(NpcTest, ARagdollDeathFreesTheBonesAndTheBodyGoesAfterItsStay) {
   EXPECT_NE(zs::Object::Resolve(id), nullptr);
   Seconds(0.2);
   EXPECT_EQ(zs::Object::Resolve(id), nullptr) << "removed after bodyStayTime";
+}
+
+TEST_F(NpcTest, AFallenRagdollSleepsOnceStillAndAPushWakesIt) {
+  level_handeling::i_totSoldier = 5;  // no level end while it lies there
+  AI& z = Spawn(0, 10);
+  Seconds(2);
+  CharacterDamage& d = *z.CharacterDamageComponent;
+  zs::Rigidbody* hips = z.transform().Find("Hips")->GetComponent<zs::Rigidbody>();
+  const float standing = hips->position().y;
+  d.ApplyDamage(150, {0, 0, 1}, {0, 1, 0}, nullptr, false, false, nullptr, 0);
+  auto asleep = [&] {
+    for (const auto& bone : d.bodies)
+      if (!bone || !bone->IsSleeping()) return false;
+    return true;
+  };
+  const float fall = Until(6, asleep);
+  EXPECT_GE(fall, 0.5f) << "it sleeps only after lying still for a moment";
+  EXPECT_LT(hips->position().y, standing - 0.4f) << "it fell down first";
+
+  const zs::Vector3 lying = hips->position();
+  hips->AddForce({0, 20, 30}, zs::ForceMode::Impulse);
+  Frames(6);
+  EXPECT_FALSE(asleep());
+  EXPECT_GT(zs::Vec::Distance(hips->position(), lying), 0.1f) << "a push moves a sleeping corpse";
+  EXPECT_GT(Until(6, asleep), 0.5f) << "and it sleeps again once still";
 }
 
 // ---- Spawners and routes ----
