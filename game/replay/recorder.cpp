@@ -33,6 +33,7 @@ std::unique_ptr<Recorder> Recorder::Start(zs::Engine& engine, const std::filesys
   std::unique_ptr<Recorder> r(new Recorder(engine, header.checkEvery));
   r->screenWidth_ = header.screenWidth;
   r->screenHeight_ = header.screenHeight;
+  r->optionsGeneration_ = OptionsGeneration();
   if (!r->writer_.Open(file, header, error)) return nullptr;
   engine.AddSystem(r.get());
   zs::UI::SetObserver(r.get());
@@ -74,6 +75,10 @@ void Recorder::NoteScreen() {
 void Recorder::OnInput() {
   if (!writer_.isOpen()) return;
   NoteScreen();
+  if (OptionsGeneration() != optionsGeneration_) {  // the player changed them (a settings screen, the layout editor)
+    optionsGeneration_ = OptionsGeneration();
+    writer_.Options(OptionsToJson(CurrentOptions()));
+  }
   float dt = zs::Time::unscaledDeltaTime();
   if (dt != dt_) writer_.Step(dt_ = dt);
   zs::Controls::VisitInputs(

@@ -70,6 +70,7 @@ class Recorder final : public zs::EngineSystem, public zs::UI::EventObserver {
   std::map<std::string, Known, std::less<>> inputs_;
   float dt_ = -1;
   int screenWidth_ = 0, screenHeight_ = 0;
+  unsigned optionsGeneration_ = 0;
   std::int64_t frames_ = 0;
   int checkEvery_;
   LevelTally tally_;

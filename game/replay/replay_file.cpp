@@ -151,6 +151,7 @@ class RecordReader {
       case 'p': return Pointer(w);
       case 'c': return Click(w);
       case 's': return ScreenSize(w);
+      case 'o': return OptionsChange(w);
       case 't': return w.Float(dt_, 1.0f) && dt_ >= 0 && w.done() ? true : Fail("a frame time that is not 0 to 1 s");
       case 'k': return CheckRecord(w);
       case 'e': return End(w);
@@ -235,6 +236,20 @@ class RecordReader {
     e.kind = UiEvent::Kind::Click;
     e.pointer = -1;
     e.click = static_cast<std::uint32_t>(r_.clicks.size() - 1);
+    return KeepEvent(e);
+  }
+
+  bool OptionsChange(Words& w) {
+    if (r_.options.size() >= kMaxOptionChanges) return Fail("more changes of the options than a replay may hold");
+    zs::Json options;
+    std::string why;
+    if (!zs::ParseJsonText(w.Rest(), options, why) || !options.is_object())
+      return Fail("options that are not a JSON object");
+    r_.options.push_back(std::move(options));
+    UiEvent e;
+    e.kind = UiEvent::Kind::Options;
+    e.pointer = -1;
+    e.click = static_cast<std::uint32_t>(r_.options.size() - 1);
     return KeepEvent(e);
   }
 
@@ -371,6 +386,9 @@ void ReplayWriter::Click(std::string_view path) {
 }
 void ReplayWriter::Screen(int width, int height) {
   fmt::format_to(std::back_inserter(line_), "s {} {}\n", width, height);
+}
+void ReplayWriter::Options(const zs::Json& options) {
+  fmt::format_to(std::back_inserter(line_), "o {}\n", options.dump());
 }
 void ReplayWriter::Step(float dt) { fmt::format_to(std::back_inserter(line_), "t {}\n", dt); }
 void ReplayWriter::Frame() { line_ += ".\n"; }

@@ -9,6 +9,7 @@
 //   p down|move|up POINTER X Y   a pointer change between frames (screen pixels)
 //   c "PATH"                     a click that went through between frames
 //   s WIDTH HEIGHT               the screen's new size (a resized window), before what follows
+//   o {...}                      the player's options as changed during the run (JSON), from the next frame on
 //   t SECONDS                    the frame time from the next frame on
 //   .                            one frame ran
 //   k FRAME DIGEST               the digest of the play after that frame (hex)
@@ -37,6 +38,7 @@ inline constexpr int kFormatVersion = 1;
 inline constexpr std::size_t kMaxInputs = 256;       // named inputs
 inline constexpr std::size_t kMaxNameBytes = 256;    // an input's name, a click's path
 inline constexpr std::size_t kMaxClicks = 100000;
+inline constexpr std::size_t kMaxOptionChanges = 10000;
 inline constexpr std::size_t kMaxStoreKeys = 10000;
 inline constexpr std::int64_t kMaxFrames = 100000000;  // 19 days at 60 frames a second
 inline constexpr float kMaxAxis = 1e6f;              // |axis value| and |pointer coordinate|
@@ -64,11 +66,11 @@ struct InputChange {
 };
 
 struct UiEvent {
-  enum class Kind : std::uint8_t { Down, Move, Up, Click, Screen };
+  enum class Kind : std::uint8_t { Down, Move, Up, Click, Screen, Options };
   Kind kind = Kind::Down;
   int pointer = 0;
   zs::Vector2 at{0, 0};  // a Screen event's width and height
-  std::uint32_t click = 0;  // index into Replay::clicks
+  std::uint32_t click = 0;  // index into Replay::clicks, or for Options into Replay::options
 };
 
 // One frame: the changes and events since the frame before, and its time step.
@@ -86,6 +88,7 @@ struct Replay {
   ReplayHeader header;
   std::vector<std::string> inputs;  // names by number
   std::vector<std::string> clicks;
+  std::vector<zs::Json> options;    // the options as changed during the run
   std::vector<InputChange> changes;
   std::vector<UiEvent> events;
   std::vector<FrameRecord> frames;
@@ -119,6 +122,7 @@ class ReplayWriter {
   void Pointer(UiEvent::Kind kind, int pointer, zs::Vector2 at);
   void Click(std::string_view path);
   void Screen(int width, int height);
+  void Options(const zs::Json& options);
   void Step(float dt);
   void Frame();
   void Check(std::int64_t frame, std::uint64_t digest);

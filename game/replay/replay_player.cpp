@@ -34,6 +34,15 @@ void ReplayPlayer::Apply(const UiEvent& e) {
     case UiEvent::Kind::Screen:
       if (followScreen_) zs::Screen::SetResolution(static_cast<int>(e.at.x), static_cast<int>(e.at.y));
       break;
+    case UiEvent::Kind::Options: {
+      PlayerOptions options;
+      std::string error;
+      if (OptionsFromJson(replay_.options[e.click], options, error))
+        SetCurrentOptions(options);
+      else
+        divergence_ = fmt::format("before frame {}: the recorded options do not read here ({})", next_ + 1, error);
+      break;
+    }
     case UiEvent::Kind::Click: {
       const std::string& path = replay_.clicks[e.click];
       std::string error;

@@ -4,6 +4,7 @@
 #include "engine/run/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui.h"
+#include "game/common/player_options.h"
 #include "game/replay/recorder.h"
 #include "game/replay/replay_file.h"
 #include "game/replay/replay_player.h"
@@ -28,6 +29,7 @@ struct Read {
   bool fire = false, jumpDown = false, reload = false;
   float moveX = 0, moveXSmoothed = 0, lookX = 0, mouseX = 0;
   int clicks = 0;
+  bool inverted = false;  // the options in force
   bool operator==(const Read&) const = default;
 };
 
@@ -39,7 +41,8 @@ class InputProbe : public zs::Behaviour {
   void Update() override {
     reads.push_back({Controls::GetButton("Fire"), Controls::GetButtonDown("Jump"), Controls::GetButton("Reload"),
                      Controls::GetAxisRaw("Joystick Move X"), Controls::GetAxis("Joystick Move X"),
-                     Controls::GetAxisRaw("Mouse Look X"), Controls::GetAxisRaw("Mouse X"), clicks});
+                     Controls::GetAxisRaw("Mouse Look X"), Controls::GetAxisRaw("Mouse X"), clicks,
+                     game::CurrentOptions().invertLook});
   }
   BOOST_DESCRIBE_CLASS(InputProbe, (), (), (), ())
 };
@@ -74,6 +77,7 @@ class Replays : public ::testing::Test {
   // A fresh world with the HUD, as a new run of the program starts.
   static void Fresh() {
     zs::Screen::SetResolution(1280, 720);
+    game::SetCurrentOptions({});
     Controls::Reset();
     zs::UI::ResetPointers();
     InputProbe::reads.clear();
@@ -121,7 +125,7 @@ class Replays : public ::testing::Test {
 };
 
 // Every kind of driver a run has: fingers on the stick, the fire button and the look area, a click, the console's
-// taps and holds, a bot's axis written every frame; a changing frame time and a window made smaller.
+// taps and holds, a bot's axis written every frame; a changing frame time, a window made smaller and options changed.
 TEST_F(Replays, AReplayedRunReadsTheSameInputsEveryFrame) {
   std::vector<Read> recorded = Record(
       40,
@@ -137,6 +141,11 @@ TEST_F(Replays, AReplayedRunReadsTheSameInputsEveryFrame) {
         if (frame == 20) zs::UI::Click(*zs::GameObject::Find("HUD/OK"));
         if (frame == 6 || frame == 7) Controls::Tap("Jump");
         if (frame == 22) Controls::Hold("Reload");
+        if (frame == 10) {  // the player inverts the look on a settings screen
+          game::PlayerOptions inverted;
+          inverted.invertLook = true;
+          game::SetCurrentOptions(inverted);
+        }
         if (frame == 24) {  // the window is made smaller, and OK tapped where it now is
           zs::Screen::SetResolution(640, 360);
           zs::UI::PointerDown(4, {50, 335});
@@ -151,6 +160,7 @@ TEST_F(Replays, AReplayedRunReadsTheSameInputsEveryFrame) {
   EXPECT_TRUE(recorded[3].fire && recorded[6].jumpDown && recorded[25].reload && recorded[20].clicks == 1);
   EXPECT_TRUE(recorded[3].moveX > 0 && recorded[15].lookX != 0);
   EXPECT_EQ(recorded[25].clicks, 2);
+  EXPECT_TRUE(!recorded[9].inverted && recorded[10].inverted);
 
   Replay replay;
   ReplayPlayer player = PlayBack(replay);
@@ -267,6 +277,7 @@ TEST(ReplayFile, BadFilesAreRefusedWithTheirFault) {
            {Replace(good, "k 3 ff", "k 3 zz"), "a digest that is not a frame and a hex number"},
            {Replace(good, "e won 3 1 0.05", "e won -3 1 0.05"), "an end that is not kills"},
            {Replace(good, "s 640 360", "s 0 360"), "line 12: a screen size that is not two whole numbers"},
+           {Replace(good, "s 640 360", "o [1]"), "line 12: options that are not a JSON object"},
            {good + ".\n", "a record after the end"},
            {Replace(good, ".\np down", "zap\np down"), "line 9: an unknown record"},
        }) {
