@@ -7,6 +7,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/audio/openal_backend.h"
 #include "engine/automation/console.h"
+#include "engine/core/assets.h"
 #include "engine/core/bounded_input.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -22,6 +23,8 @@
 #include "game/replay/build_identity.h"
 #include "game/replay/recorder.h"
 #include "game/replay/replay_player.h"
+#include "game/settings/options_commands.h"
+#include "game/settings/options_service.h"
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -196,6 +199,10 @@ int Run(const Options& o) {
   std::filesystem::path navCache = replaying ? zs::DataPaths::FromEnvironment(o.dataDir).DataDir() / "navmesh"
                                              : platform.paths().DataDir() / "navmesh";
   zs::NavSystem navigation(engine, navCache);
+  // A replay's options come from its file, and what it saves goes to its scratch folder, not the player's settings.
+  game::settings::OptionsService options(
+      engine, (replaying ? scratch.path() : platform.paths().ConfigDir()) / "settings.json",
+      zs::Assets::PathOf(platform.settings().GetString("input.bindingsFile", "config/bindings.json")));
   game::bot::Autoplay bot(engine);
   bot.SetOn(o.autoplay);
 
@@ -234,6 +241,7 @@ int Run(const Options& o) {
 
   zs::Console console(engine, o.frameDt);
   game::bot::AddAutoplayCommand(console, bot);
+  game::settings::AddOptionsCommands(console);
   game::AddTouchLayoutCommand(console);
   int code = 0;
   if (!o.script.empty()) {

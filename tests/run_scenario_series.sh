@@ -8,6 +8,8 @@ set -euo pipefail
 program=$1 folder=$2 data=$3
 rm -rf "$data"
 mkdir -p "$data"
+# The user's settings file (the player's options) lives beside the data, not in the tester's own config folder.
+export XDG_CONFIG_HOME="$data/config"
 
 run_killed() {
   local script=$1 number=0 line reply

@@ -310,13 +310,18 @@ def hud():
             text("instruction_text", rect(size=(680, 180), pos=(0, 10)), "", 30),
             button("OK", rect((0.5, 0), pivot=(0.5, 0), size=(200, 64), pos=(0, 28)), "OK", hud_call("press_ok"),
                    active=False)])])
+    # Settings opens the settings screen over the pause menu; the level stays paused behind it.
+    settings = button("Settings", rect(size=(300, 64), pos=column(130, 84, 3)), "Settings",
+                      [call("HUD/PauseMenu/Window/Settings", "OpenSettings", "open_settings")])
+    settings["components"].append({"type": "OpenSettings"})
     pause_menu = ui("PauseMenu", stretch(), image([0, 0, 0, 0.6]), active=False, children=[
-        ui("Window", rect(size=(460, 460)), image(WINDOW), children=[
+        ui("Window", rect(size=(460, 540)), image(WINDOW), children=[
             text("Title", rect((0.5, 1), pivot=(0.5, 1), size=(400, 60), pos=(0, -24)), "Paused", 40),
-            *[button(name, rect(size=(300, 64), pos=column(90, 84, i)), caption, hud_call(method))
+            *[button(name, rect(size=(300, 64), pos=column(130, 84, i)), caption, hud_call(method))
               for i, (name, caption, method) in enumerate([("Resume", "Resume", "resume"), ("Retry", "Retry", "retry"),
                                                            ("Menu", "Menu", "menu")])],
-            button("MoreGames", rect(size=(300, 64), pos=column(90, 84, 3)), "More games",
+            settings,
+            button("MoreGames", rect(size=(300, 64), pos=column(130, 84, 4)), "More games",
                    hud_call("adshow", PLACEHOLDER_URL))])])
     fields = {"pause_panel": "HUD/PauseMenu", "instructional_panel": "HUD/Instructions", "map_view": "HUD/MapView",
               "show_map_btn": "HUD/ShowMap", "hide_map_btn": "HUD/HideMap"}

@@ -180,7 +180,7 @@ def placed(template, name, layout, overrides=()):
 
 def main_panel():
     p = "MenuCanvas/MainMenuPanel"
-    row = lambda i: rect((0.5, 0), (0.5, 0), (220, 64), (240 * (i - 1), 150))
+    row = lambda i: rect((0.5, 0), (0.5, 0), (210, 64), (230 * i - 345, 150))
     return panel("MainMenuPanel", [
         text("Title", "ZOMBIE SHOOTER", rect((0.5, 1), (0.5, 1), (760, 100), (0, -96), (0.5, 1)), 64, GOLD),
         button("Play", "PLAY", rect((0.5, 0.5), (0.5, 0.5), (340, 100), (0, 30)), [menu_call("play")], size=44),
@@ -193,9 +193,12 @@ def main_panel():
         button("Exit", "EXIT", corner(1, 1, 180, 64, -MARGIN, -MARGIN),
                [menu_call("click_sound"), call("MenuCanvas/ExitPanel", "SetActive", True),
                 call(p, "SetActive", False)], SECONDARY, 24),
-        button("RateUs", "RATE US", row(0), [menu_call("rate_us")], SECONDARY, 24),
-        button("MoreGames", "MORE GAMES", row(1), [menu_call("more_game")], SECONDARY, 24),
-        button("Privacy", "PRIVACY", row(2), [menu_call("privacy_policy")], SECONDARY, 24),
+        button("Settings", "SETTINGS", row(0),
+               [menu_call("click_sound"), call(p + "/Settings", "open_settings", kind="OpenSettings")], SECONDARY, 24,
+               components=[{"type": "OpenSettings"}]),
+        button("RateUs", "RATE US", row(1), [menu_call("rate_us")], SECONDARY, 24),
+        button("MoreGames", "MORE GAMES", row(2), [menu_call("more_game")], SECONDARY, 24),
+        button("Privacy", "PRIVACY", row(3), [menu_call("privacy_policy")], SECONDARY, 24),
         button("Promo1", "NEW GAME", corner(0, 0, 200, 80, MARGIN, MARGIN), [menu_call("ad1_promo")], GOLD, 24,
                label_color=INK),
         button("Promo2", "HOT GAME", corner(1, 0, 200, 80, -MARGIN, MARGIN), [menu_call("ad2_promo")], GOLD, 24,
@@ -423,7 +426,7 @@ def scene():
                         {"type": "AudioListener"}]},
         {"prefab": "menu_backdrop", "name": "Backdrop"},
         {"name": "bg_music", "components": [{"type": "AudioSource", "fields": {
-            "clip": "audio/menu_music.ogg", "volume": 0.5, "loop": True, "playOnAwake": True}}]},
+            "clip": "audio/menu_music.ogg", "volume": 0.5, "loop": True, "playOnAwake": True, "group": "Music"}}]},
         {"name": CLICK, "components": [{"type": "AudioSource", "fields": {
             "clip": "audio/click.wav", "playOnAwake": False}}]},
         {"name": "DailyBonusTimer", "components": [{"type": "TimeManagement"}]},

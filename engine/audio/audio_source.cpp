@@ -25,6 +25,14 @@ double LengthOf(const std::shared_ptr<AudioClip>& clip) {
 
 ZS_REGISTER_COMPONENT(AudioSource)
 
+namespace AudioMix {
+namespace {
+float gains[2] = {1, 1};
+}  // namespace
+void SetGain(AudioGroup group, float gain) { gains[static_cast<int>(group)] = std::clamp(gain, 0.0f, 1.0f); }
+float Gain(AudioGroup group) { return gains[static_cast<int>(group)]; }
+}  // namespace AudioMix
+
 void AudioSource::Reflect(TypeInfo& t) {
   AddProperty<&AudioSource::isPlaying>(t, "isPlaying");
   AddProperty<&AudioSource::time>(t, "time");
@@ -216,7 +224,7 @@ VoiceParams AudioSource::Params(float volumeScale) const {
   VoiceParams p;
   static_cast<SoundSettings&>(p) = *this;
   p.position = transform().position();
-  p.volume = mute ? 0 : volume * volumeScale;
+  p.volume = mute ? 0 : volume * volumeScale * AudioMix::Gain(group);
   return p;
 }
 

@@ -15,6 +15,17 @@
 
 namespace zs {
 
+// What a sound is for, so that the player can set music and effects apart.
+enum class AudioGroup { Effects, Music };
+BOOST_DESCRIBE_ENUM(AudioGroup, Effects, Music)
+
+namespace AudioMix {
+// A factor (0 to 1) on the volume of every source of the group, playing or
+// not; 1 until set.
+void SetGain(AudioGroup group, float gain);
+float Gain(AudioGroup group);
+}  // namespace AudioMix
+
 class AudioSource;
 
 // Hears of every sound a source starts (the game's subtitles and its cues for
@@ -33,6 +44,7 @@ class AudioSource final : public Component, public SoundSettings {
   float volume = 1;  // 0 to 1
   bool playOnAwake = true;  // plays each time the source becomes enabled
   bool mute = false;
+  AudioGroup group = AudioGroup::Effects;
   // And from SoundSettings: pitch, loop, spatialBlend, minDistance, maxDistance,
   // rolloffMode, dopplerLevel, bypassEffects, bypassListenerEffects, bypassReverbZones.
 
@@ -67,7 +79,7 @@ class AudioSource final : public Component, public SoundSettings {
   static void RemoveStartListener(SoundStartListener* listener);
 
   static void Reflect(TypeInfo& t);
-  BOOST_DESCRIBE_CLASS(AudioSource, (), (clip, volume, pitch, loop, playOnAwake, mute, spatialBlend, minDistance,
+  BOOST_DESCRIBE_CLASS(AudioSource, (), (clip, volume, pitch, loop, playOnAwake, mute, group, spatialBlend, minDistance,
                                         maxDistance, rolloffMode, dopplerLevel, bypassEffects, bypassListenerEffects,
                                         bypassReverbZones, Play, PlayDelayed, PlayScheduled, PlayOneShot, Pause, UnPause, Stop),
                        (), ())

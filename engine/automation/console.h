@@ -6,6 +6,7 @@
 // The command list is in the README.
 
 #include "engine/automation/console_args.h"
+#include "engine/core/current_service.h"
 #include "engine/core/log.h"
 #include "engine/run/engine.h"
 
@@ -45,6 +46,9 @@ class Console {
 
   // Each group of commands adds itself (frame_commands.cpp, object_commands.cpp, ...).
   void AddCommand(std::string name, Handler handler) { commands_[std::move(name)] = std::move(handler); }
+  bool HasCommand(std::string_view name) const { return commands_.find(name) != commands_.end(); }
+  // The console of this run (the program makes one), or null.
+  static Console* Current() { return CurrentService<Console>::Find(); }
 
   Engine& engine() { return engine_; }
   float frameSeconds() const { return frameSeconds_; }
@@ -57,6 +61,7 @@ class Console {
   float frameSeconds_;
   std::map<std::string, Handler, std::less<>> commands_;
   LogCapture log_;
+  CurrentService<Console> current_{this};
 };
 
 // Compares with the console's rules: numbers within 1e-4, lists element by element.

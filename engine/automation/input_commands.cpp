@@ -3,12 +3,13 @@
 #include "engine/automation/console.h"
 #include "engine/core/bounded_input.h"
 #include "engine/run/controls.h"
+#include "engine/window/input_bindings.h"
 
 namespace zs {
 namespace {
 
 ConsoleReply Input(Console&, std::string_view rest) {
-  constexpr const char* kUsage = "input hold|release|tap NAME | input axis NAME VALUE";
+  constexpr const char* kUsage = "input hold|release|tap NAME | input axis NAME VALUE | input source SOURCE VALUE";
   std::string_view verb = NextWord(rest);
   std::string name;
   if (!ParseTextArg(NextWord(rest), name) || name.empty()) return ConsoleReply::Bad(kUsage);
@@ -16,6 +17,18 @@ ConsoleReply Input(Console&, std::string_view rest) {
     double v;
     if (!ParseNumberArg(NextWord(rest), v) || !IsFloat32(v) || !rest.empty()) return ConsoleReply::Bad(kUsage);
     Controls::SetAxis(name, static_cast<float>(v));
+    return ConsoleReply::Value(true);
+  }
+  if (verb == "source") {
+    // A device's key, button or stick ("K", "Mouse Left", "Pad A"), as the window reports it.
+    double v;
+    if (!ParseNumberArg(NextWord(rest), v) || !IsFloat32(v) || !rest.empty()) return ConsoleReply::Bad(kUsage);
+    if (InputBindings* bindings = InputBindings::Active()) {
+      bindings->SetSource(name, static_cast<float>(v));
+      bindings->Apply();
+    } else if (v > 0.5) {
+      InputBindings::NotePress(name);
+    }
     return ConsoleReply::Value(true);
   }
   if (!rest.empty()) return ConsoleReply::Bad(kUsage);

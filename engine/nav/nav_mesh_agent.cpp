@@ -174,13 +174,18 @@ void NavMeshAgent::AfterStep(float stepSeconds) {
   const Vector3 heading(v.x, 0.0f, v.z);
   Transform& t = transform();
   if (angularSpeed > 0.0f && Vec::SqrMagnitude(heading) > kTurnSpeed * kTurnSpeed)
-    t.set_rotation(Quat::RotateTowards(t.rotation(), Quat::LookRotation(heading), angularSpeed * stepSeconds));
-  WriteTransform(crowd.Position(*id_));
+    WriteTransform(crowd.Position(*id_),
+                   Quat::RotateTowards(t.rotation(), Quat::LookRotation(heading), angularSpeed * stepSeconds));
+  else
+    WriteTransform(crowd.Position(*id_));
 }
 
-void NavMeshAgent::WriteTransform(Vector3 position) {
+void NavMeshAgent::WriteTransform(Vector3 position, std::optional<Quaternion> rotation) {
   Transform& t = transform();
-  t.set_position(position);
+  if (rotation)
+    t.SetPositionAndRotation(position, *rotation);
+  else
+    t.set_position(position);
   // The version moves only when a placement that has been read changes;
   // read it back so that the next move by anyone else shows.
   t.position();

@@ -83,7 +83,8 @@ class NavMeshAgent final : public Component {
   void BeforeStep();
   // After it: moves and turns the object as the crowd moved the agent.
   void AfterStep(float stepSeconds);
-  void WriteTransform(Vector3 position);
+  // Placed, and turned when a rotation is given, as one change.
+  void WriteTransform(Vector3 position, std::optional<Quaternion> rotation = {});
 
   NavSystem* system_ = nullptr;
   std::optional<NavAgentId> id_;

@@ -43,6 +43,8 @@ class Settings {
   float GetFloat(std::string_view path, float def = 0.0f) const;
   bool GetBool(std::string_view path, bool def = false) const;
   bool Has(std::string_view path) const;
+  // The setting at the path as JSON (an object for a section), or null when missing.
+  const nlohmann::json* Find(std::string_view path) const;
   // The environment variable wins when it is set and not empty; "" when neither has it.
   std::string GetSecret(std::string_view path, const char* envVar) const;
 
@@ -50,7 +52,6 @@ class Settings {
   std::string Dump() const;
 
  private:
-  const nlohmann::json* Find(std::string_view path) const;
   template <class T, class Fits>
   T Get(std::string_view path, T def, const char* wanted, Fits fits) const;
   void Mask(nlohmann::json& node, const std::string& prefix) const;

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/small_sort.h"
 #include "engine/render/camera.h"
+#include "engine/render/graphics_options.h"
 #include "engine/render/light.h"
 #include "engine/asset/mesh.h"
 #include "engine/render/png.h"
@@ -399,6 +400,7 @@ void SceneRenderer::DrawItems(std::size_t from, std::size_t to, bool depthOnly) 
 }
 
 void SceneRenderer::DrawShadow(const Camera& camera, Matrix4& lightViewProj) {
+  if (!GraphicsOptions::Current().shadows) return;
   const Light* sun = nullptr;
   for (const Light* l : Light::enabledLights())
     if (l->lightType == LightType::Directional) {
@@ -483,7 +485,7 @@ void SceneRenderer::SetLights(const Camera& camera, const Matrix4& lightViewProj
 }
 
 void SceneRenderer::SetFog(GLuint p) {
-  glUniform1i(glGetUniformLocation(p, "uFog"), look_.fog ? 1 : 0);
+  glUniform1i(glGetUniformLocation(p, "uFog"), look_.fog && GraphicsOptions::Current().fog ? 1 : 0);
   glUniform3fv(glGetUniformLocation(p, "uFogColor"), 1, glm::value_ptr(Rgb(look_.fogColor)));
   glUniform1f(glGetUniformLocation(p, "uFogDensity"), look_.fogDensity);
 }
@@ -563,7 +565,8 @@ void SceneRenderer::Draw(int width, int height) {
     }
     float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
     Matrix4 proj = glm::perspective(glm::radians(std::clamp(camera->fieldOfView, 1.0f, 179.0f)), aspect,
-                                    std::max(camera->nearClipPlane, 0.001f), camera->farClipPlane);
+                                    std::max(camera->nearClipPlane, 0.001f),
+                                    GraphicsOptions::Current().FarPlane(camera->farClipPlane));
     Pass pass{proj * ViewOf(camera->transform()), camera->transform().position()};
     Collect(*camera, pass, false);
 

@@ -14,13 +14,8 @@ CallbackList::Entry CallbackList::EntryOf(Component& c) {
 void CallbackList::Add(Component& c) {
   if (c.lists_ & bit_) return;
   c.lists_ |= bit_;
-  if (walking_)
-    pending_.push_back(EntryOf(c));
-  else
-    Insert(EntryOf(c));
+  pending_.push_back(EntryOf(c));
 }
-
-void CallbackList::Insert(const Entry& e) { items_.insert(std::upper_bound(items_.begin(), items_.end(), e), e); }
 
 void CallbackList::Remove(Component& c) {
   if (!(c.lists_ & bit_)) return;
@@ -44,7 +39,18 @@ void CallbackList::Settle() {
     std::erase_if(items_, [](const Entry& e) { return e.component == nullptr; });
     holes_ = false;
   }
-  for (const Entry& e : pending_) Insert(e);
+  if (pending_.empty()) return;
+  // A merge from the back, in place: no buffer to allocate, and each entry
+  // moves once.
+  std::sort(pending_.begin(), pending_.end());
+  std::size_t kept = items_.size(), added = pending_.size();
+  items_.resize(kept + added);
+  for (std::size_t to = kept + added; added > 0;) {
+    if (kept > 0 && pending_[added - 1] < items_[kept - 1])
+      items_[--to] = items_[--kept];
+    else
+      items_[--to] = pending_[--added];
+  }
   pending_.clear();
 }
 

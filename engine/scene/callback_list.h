@@ -1,7 +1,9 @@
 #pragma once
 // The components that get one per-frame callback, kept in execution order
 // then scene order. Components may be added and removed while the list is
-// walked: removals leave a hole, additions wait until the walk ends.
+// walked: removals leave a hole, additions wait until the walk ends. Additions
+// are merged in once, before the next walk: a wave of objects waking at once
+// moves the list once, not once per component.
 
 #include <cstdint>
 #include <vector>
@@ -30,6 +32,7 @@ class CallbackList {
 
   template <class F>
   void ForEach(F&& call) {
+    if (walking_ == 0) Settle();
     ++walking_;
     for (std::size_t i = 0; i < items_.size(); ++i)
       if (Component* c = items_[i].component) call(*c);
@@ -46,7 +49,6 @@ class CallbackList {
     }
   };
   static Entry EntryOf(Component& c);
-  void Insert(const Entry& e);
   void Settle();
 
   std::uint32_t bit_;

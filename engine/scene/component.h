@@ -38,7 +38,7 @@ class Component : public Object {
   ~Component() override;
 
   GameObject& gameObject() const { return *owner_; }
-  Transform& transform() const;
+  Transform& transform() const { return *transform_; }
   const std::string& name() const;
   bool CompareTag(std::string_view tag) const;
 
@@ -87,6 +87,7 @@ class Component : public Object {
   friend class Scheduler;
 
   GameObject* owner_ = nullptr;
+  Transform* transform_ = nullptr;  // the owner's, kept here: moving code reads it every frame
   std::uint64_t sequence_ = 0;  // creation order: the stable "scene order"
   std::uint32_t lists_ = 0;     // which callback lists hold it
   bool enabled_ = true;

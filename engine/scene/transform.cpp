@@ -20,6 +20,7 @@ void TransformWatcher::Watch(Transform& t, List& list) {
   list_ = &list;
   next_ = t.watchers_;
   t.watchers_ = this;
+  for (Transform* p = &t; p; p = p->parent_) ++p->watchedBelow_;
 }
 
 void TransformWatcher::Unwatch() {
@@ -32,6 +33,7 @@ void TransformWatcher::Unwatch() {
     TransformWatcher** at = &watched_->watchers_;
     while (*at != this) at = &(*at)->next_;
     *at = next_;
+    for (Transform* p = watched_; p; p = p->parent_) --p->watchedBelow_;
   }
   watched_ = nullptr;
   next_ = nullptr;
@@ -45,10 +47,24 @@ Transform::~Transform() {
 void Transform::Invalidate() {
   // Every change counts, read or not: a reader that wrote the placement itself
   // must still see a later move by someone else.
+  ++changes_;
+  MarkMoved();
+}
+
+// A read refreshes the parents first, so a stale transform has only stale ones
+// below it: the walk stops there, unless someone below watches. A zombie's
+// model then costs nothing to move again until its bones are read.
+void Transform::MarkMoved() {
   dirty_ = true;
-  ++version_;
   for (TransformWatcher* w = watchers_; w; w = w->next_) w->Notice();
-  for (Transform* child = firstChild_; child; child = child->nextSibling_) child->Invalidate();
+  for (Transform* child = firstChild_; child; child = child->nextSibling_)
+    if (!child->dirty_ || child->watchedBelow_ > 0) child->MarkMoved();
+}
+
+std::uint32_t Transform::version() const {
+  std::uint32_t sum = 0;
+  for (const Transform* t = this; t; t = t->parent_) sum += t->changes_;
+  return sum;
 }
 
 void Transform::UpdateWorld() const {
@@ -105,9 +121,16 @@ Vector3 Transform::lossyScale() const {
   UpdateWorld();
   return {glm::length(Vector3(world_[0])), glm::length(Vector3(world_[1])), glm::length(Vector3(world_[2]))};
 }
+// One change, not two: moving things are placed and turned together every step.
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
-  set_position(p);
-  set_rotation(q);
+  if (parent_) {
+    localPosition_ = parent_->InverseTransformPoint(p);
+    localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+  } else {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+  }
+  Invalidate();
 }
 
 Vector3 Transform::forward() const { return rotation() * Vector3(0, 0, 1); }
@@ -169,6 +192,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Vector3 worldPos = position();
   Quaternion worldRot = rotation();
   Vector3 worldScale = lossyScale();
+  const std::uint32_t before = version();
   World& world = World::Current();
   if (parent_)
     parent_->UnlinkChild(*this);
@@ -192,6 +216,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
       localScale_ = worldScale;
     }
   }
+  // The new parents' changes are summed in now: start from the old sum, so
+  // that the one change below makes a version this transform never had.
+  changes_ += before - version();
   Invalidate();
   World::RecomputeActive(go);
   world.OnActiveChanged(go, was);
@@ -210,6 +237,7 @@ void Transform::LinkChild(Transform& child, Transform* before) {
   (before ? before->previousSibling_ : lastChild_) = &child;
   ++childCount_;
   cursor_ = nullptr;
+  for (Transform* p = this; p; p = p->parent_) p->watchedBelow_ += child.watchedBelow_;
 }
 
 void Transform::UnlinkChild(Transform& child) {
@@ -218,6 +246,7 @@ void Transform::UnlinkChild(Transform& child) {
   child.previousSibling_ = child.nextSibling_ = nullptr;
   --childCount_;
   cursor_ = nullptr;
+  for (Transform* p = this; p; p = p->parent_) p->watchedBelow_ -= child.watchedBelow_;
 }
 
 Transform* Transform::GetChild(int index) const {

@@ -125,7 +125,10 @@ class Transform final : public Component {
 
   // Counts every change of this transform's world placement (its own or a
   // parent's), so that physics and rendering can tell when to re-read it.
-  std::uint32_t version() const { return version_; }
+  // Only equality means anything: it is the sum of the changes counted on
+  // each transform up to the root, so a move writes one counter, not one per
+  // transform below.
+  std::uint32_t version() const;
 
   BOOST_DESCRIBE_CLASS(Transform, (), (), (), ())
 
@@ -133,6 +136,7 @@ class Transform final : public Component {
   friend class World;
   friend class TransformWatcher;
   void Invalidate();
+  void MarkMoved();
   void UpdateWorld() const;
   void RotateBy(Quaternion q, Space relativeTo);
   // The children are linked through their siblings, so moving an object to
@@ -168,8 +172,9 @@ class Transform final : public Component {
   mutable const Transform* cursor_ = nullptr;  // the child GetChild found last, and its index
   mutable int cursorIndex_ = 0;
   TransformWatcher* watchers_ = nullptr;
-  std::uint32_t version_ = 0;
-  mutable bool dirty_ = true;
+  int watchedBelow_ = 0;        // watchers of this transform and of every one below it
+  std::uint32_t changes_ = 0;   // this transform's own part of version()
+  mutable bool dirty_ = true;   // world_ is stale; then it is stale below too
   mutable Matrix4 world_{1.0f};
   mutable Quaternion worldRotation_{1, 0, 0, 0};
 };

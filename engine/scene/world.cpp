@@ -1,7 +1,6 @@
 #include "engine/scene/world.h"
 
 #include "engine/core/log.h"
-#include "engine/core/small_sort.h"
 #include "engine/scene/guarded_call.h"
 
 #include <algorithm>
@@ -29,6 +28,7 @@ GameObject& World::NewObject(std::string name) {
   auto* go = new GameObject(std::move(name));
   auto* t = new Transform();
   t->owner_ = go;
+  t->transform_ = t;
   t->sequence_ = nextSequence_++;
   go->components_.emplace_back(t);
   go->transform_ = t;
@@ -124,23 +124,19 @@ void World::Activate(GameObject& root) {
 
 void World::WakeTree(GameObject& root) {
   if (scratch_.size() <= scratchDepth_) scratch_.emplace_back();
-  std::vector<Component*>& list = scratch_[scratchDepth_++];
+  std::vector<Ordered>& list = scratch_[scratchDepth_++];
   list.clear();
   auto collect = [&](auto& self, GameObject& go) -> void {
     if (!go.activeInHierarchy_) return;
-    for (const auto& c : go.components_) list.push_back(c.get());
+    for (const auto& c : go.components_) list.push_back({c->type().executionOrder, list.size(), c.get()});
     for (Transform* child : go.transform_->children()) self(self, child->gameObject());
   };
   collect(collect, root);
-  auto earlier = [](Component* a, Component* b) { return a->type().executionOrder < b->type().executionOrder; };
-  // A pooled object woken in play (a bullet mark) is a short list: sorted in place, no allocation.
-  if (list.size() <= 32)
-    StableSortSmall(list.begin(), list.end(), earlier);
-  else
-    std::stable_sort(list.begin(), list.end(), earlier);
+  // In place, no allocation (a pooled bullet mark wakes in play); the ranks keep tree order.
+  std::sort(list.begin(), list.end());
   // Callbacks may add components or objects; `list` is ours alone at this depth.
   for (std::size_t i = 0; i < list.size(); ++i) {
-    Component& c = *list[i];
+    Component& c = *list[i].component;
     if (c.removing_ || !c.owner_->activeInHierarchy_) continue;
     if (!c.awoken_) {
       c.awoken_ = true;
@@ -198,30 +194,29 @@ void World::RemoveFromLists(Component& c) {
 }
 
 void World::RunPendingStarts() {
-  std::vector<Component*> batch;
+  std::vector<Ordered> batch;
   while (!pendingStarts_.empty()) {
-    batch.swap(pendingStarts_);
-    std::stable_sort(batch.begin(), batch.end(), [](Component* a, Component* b) {
-      int oa = a->type().executionOrder, ob = b->type().executionOrder;
-      return oa != ob ? oa < ob : a->sequence_ < b->sequence_;
-    });
-    for (Component* c : batch) c->lists_ &= ~ListBit::kPendingStart;
-    for (Component* c : batch) {
+    batch.clear();
+    batch.reserve(pendingStarts_.size());
+    for (Component* c : pendingStarts_) batch.push_back({c->type().executionOrder, c->sequence_, c});
+    pendingStarts_.clear();
+    std::sort(batch.begin(), batch.end());
+    for (const Ordered& e : batch) e.component->lists_ &= ~ListBit::kPendingStart;
+    for (const Ordered& e : batch) {
+      Component* c = e.component;
       if (!c->live_ || c->started_ || c->removing_) continue;
       c->started_ = true;
       GuardedCall(*c, "Start", [c] { c->Start(); });
       if (c->live_) AddToLists(*c);
     }
-    batch.clear();
   }
-  // Keep the capacity for the next frame.
-  pendingStarts_.swap(batch);
 }
 
 Component& World::AddComponentTo(GameObject& go, const TypeInfo& type) {
   assert(type.create && "cannot add an abstract component type");
   Component* c = type.create();
   c->owner_ = &go;
+  c->transform_ = go.transform_;
   c->sequence_ = nextSequence_++;
   go.components_.emplace_back(c);
   if (!building() && go.activeInHierarchy_) {

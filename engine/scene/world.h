@@ -114,6 +114,18 @@ class World {
   void RemoveRoot(GameObject& go);
   static void RecomputeActive(GameObject& go);
 
+  // A component and the keys it is woken or started in: its type's execution
+  // order, then `rank` (tree order when waking, creation order when starting).
+  // Read once, so that sorting a wave of objects touches no component.
+  struct Ordered {
+    int order;
+    std::uint64_t rank;
+    Component* component;
+    friend bool operator<(const Ordered& a, const Ordered& b) {
+      return a.order != b.order ? a.order < b.order : a.rank < b.rank;
+    }
+  };
+
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> pendingStarts_;
@@ -129,7 +141,7 @@ class World {
   std::vector<WorldObserver*> observers_;
   // One list per nesting depth of activations; a deque, so that an activation
   // nested in an Awake can add a depth without moving the outer lists.
-  std::deque<std::vector<Component*>> scratch_;
+  std::deque<std::vector<Ordered>> scratch_;
   std::size_t scratchDepth_ = 0;
   std::uint64_t nextSequence_ = 1;
   int building_ = 0;

@@ -200,6 +200,12 @@ void PointerUp(int pointerId, Vector2 position) {
   p->last = position;
 }
 
+bool AnyPointerPressing() {
+  for (const PointerState& p : pointers())
+    if (p.inUse && p.press.get()) return true;
+  return false;
+}
+
 void ResetPointers() { pointers() = {}; }
 
 void SetObserver(EventObserver* o) { uiObserver() = o; }

@@ -32,6 +32,9 @@ Graphic* Raycast(Vector2 screenPosition);
 void PointerDown(int pointerId, Vector2 screenPosition);
 void PointerMove(int pointerId, Vector2 screenPosition);
 void PointerUp(int pointerId, Vector2 screenPosition);
+// Whether some pointer is down on an object that takes presses (a button):
+// a mouse press that is a click on the interface, not a key to bind.
+bool AnyPointerPressing();
 // Forgets every pressed or hovered pointer (a scene load).
 void ResetPointers();
 

@@ -10,6 +10,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/log.h"
 #include "engine/platform/settings.h"
+#include "engine/render/graphics_options.h"
 #include "engine/render/screen.h"
 #include "engine/run/controls.h"
 #include "engine/ui/ui.h"
@@ -61,12 +62,15 @@ std::unique_ptr<FrontEnd> FrontEnd::Open(Engine& engine, const Settings& setting
     return nullptr;
   }
   f->overlay_ = settings.GetBool("window.frameOverlay", false);
-  int cap = settings.GetInt("window.frameCap", kDefaultFrameCap);
-  f->pacer_ = FramePacer(f->window_->vsynced() ? 0 : cap);
+  f->settingCap_ = settings.GetInt("window.frameCap", kDefaultFrameCap);
+  f->FollowFrameCap();
   std::string bindingsFile = Assets::PathOf(settings.GetString("input.bindingsFile", kDefaultBindings));
   std::string error;
   if (!f->bindings_.LoadFileOrShipped(bindingsFile, Assets::PathOf(kDefaultBindings), error))
     Log::Errorf("input bindings: {}; using the shipped bindings", error);
+  // The player's rebinding, kept in the settings file, goes over the file's.
+  if (const Json* own = settings.Find("input.bindings"); own && !f->bindings_.Load(*own, error))
+    Log::Errorf("input bindings: settings input.bindings: {}; keeping the bindings file's", error);
   Log::Infof("window {}x{} on {}, {}", f->window_->width(), f->window_->height(), f->window_->description(),
              f->window_->vsynced() ? std::string("vsync")
              : f->pacer_.cap() > 0 ? fmt::format("no vsync: capped at {} frames per second", f->pacer_.cap())
@@ -77,6 +81,7 @@ std::unique_ptr<FrontEnd> FrontEnd::Open(Engine& engine, const Settings& setting
 FrontEnd::FrontEnd(Engine& engine, std::unique_ptr<Window> window)
     : engine_(engine), window_(std::move(window)), target_(std::make_unique<FrameTarget>()) {
   engine_.AddSystem(this);
+  InputBindings::SetActive(&bindings_);
   Screen::SetResolution(window_->width(), window_->height());
   ScreenCapture::SetSource([this] { return target_->Read(); });
   OpenControllers();
@@ -85,6 +90,7 @@ FrontEnd::FrontEnd(Engine& engine, std::unique_ptr<Window> window)
 
 FrontEnd::~FrontEnd() {
   ScreenCapture::SetSource(nullptr);
+  if (InputBindings::Active() == &bindings_) InputBindings::SetActive(nullptr);
   engine_.RemoveSystem(this);
   for (SDL_GameController* pad : pads_)
     if (pad) SDL_GameControllerClose(pad);
@@ -104,6 +110,17 @@ void FrontEnd::OpenControllers() {
     while (slot < static_cast<int>(pads_.size()) && pads_[static_cast<std::size_t>(slot)]) ++slot;
     if (slot < static_cast<int>(pads_.size())) pads_[static_cast<std::size_t>(slot)] = SDL_GameControllerOpen(i);
   }
+}
+
+void FrontEnd::WaitForNextFrame() {
+  FollowFrameCap();
+  pacer_.Wait();
+}
+
+void FrontEnd::FollowFrameCap() {
+  int wanted = GraphicsOptions::Current().frameCap;
+  int cap = window_->vsynced() ? 0 : wanted >= 0 ? wanted : settingCap_;
+  if (cap != pacer_.cap()) pacer_ = FramePacer(cap);
 }
 
 Vector2 FrontEnd::PixelOf(int x, int y) const {

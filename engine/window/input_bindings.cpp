@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace zs {
 namespace {
@@ -102,8 +103,24 @@ bool InputBindings::LoadFileOrShipped(const std::filesystem::path& file, const s
 
 void InputBindings::SetSource(std::string_view source, float value) {
   auto it = sources_.find(source);
-  if (it != sources_.end()) values_[static_cast<std::size_t>(it->second)] = value;
+  float& held = it != sources_.end() ? values_[static_cast<std::size_t>(it->second)] : unboundValue_;
+  if (value > kHeldAbove && (held <= kHeldAbove || it == sources_.end())) NotePress(source);
+  held = value;
 }
+
+namespace {
+InputBindings* activeBindings = nullptr;
+std::string& LastPress() {
+  static std::string last;
+  return last;
+}
+}  // namespace
+
+InputBindings* InputBindings::Active() { return activeBindings; }
+void InputBindings::SetActive(InputBindings* bindings) { activeBindings = bindings; }
+
+std::string InputBindings::TakeLastPress() { return std::exchange(LastPress(), std::string()); }
+void InputBindings::NotePress(std::string_view source) { LastPress().assign(source); }
 
 void InputBindings::AddMotion(std::string_view source, float delta) {
   auto it = sources_.find(source);

@@ -45,6 +45,14 @@ class InputBindings {
 
   bool Binds(std::string_view source) const { return sources_.contains(source); }
 
+  // The bindings the devices go through (the window's), or null headless.
+  static InputBindings* Active();
+  static void SetActive(InputBindings* bindings);
+  // The last source pressed on any device, bound or not ("K", "Pad X"), for a
+  // screen that waits for a key to bind; empty when none since the last take.
+  static std::string TakeLastPress();
+  static void NotePress(std::string_view source);
+
  private:
   struct NoCase {
     using is_transparent = void;
@@ -72,6 +80,7 @@ class InputBindings {
   std::vector<bool> motion_;
   std::vector<ButtonBinding> buttons_;
   std::vector<AxisBinding> axes_;
+  float unboundValue_ = 0;  // where a source that drives nothing lands
 };
 
 }  // namespace zs

@@ -4,10 +4,12 @@
 #include "engine/platform/open_url.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/run/engine.h"
+#include "game/common/player_options.h"
 #include "game/common/store_keys.h"
 #include "game/flow/level_selection.h"
 #include "game/flow/menu.h"
 #include "game/flow/store_pages.h"
+#include "game/settings/options_service.h"
 
 namespace game {
 
@@ -30,6 +32,11 @@ void main_UI::Start() {
     StartCoroutine(ShowMainPanelAfterLoading(), "ShowMainPanelAfterLoading");
   }
   if (!mode_lock.empty()) menu::SetShown(mode_lock.front(), zs::PlayerPrefs::GetInt(keys::kMode2Open, 0) == 0);
+  // Muted in an earlier run (the toggle or the settings screen's master volume): the toggle shows it.
+  if (CurrentOptions().masterVolume <= 0) {
+    menu::SetShown(sound_on, false);
+    menu::SetShown(soundOff, true);
+  }
 }
 
 zs::Routine main_UI::ShowMainPanelAfterLoading() {
@@ -98,6 +105,8 @@ void main_UI::sound_on_func() { SetSound(false); }
 void main_UI::sound_off_func() { SetSound(true); }
 
 void main_UI::SetSound(bool on) {
+  // The toggle also silences everything through the master volume, and gives it back.
+  if (settings::OptionsService* options = settings::OptionsService::Current()) options->SetSoundOn(on);
   SetMusicVolume(on ? kMusicVolume : 0);
   menu::SetShown(soundOff, !on);
   menu::SetShown(sound_on, on);

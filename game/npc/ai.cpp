@@ -128,6 +128,7 @@ void AI::SpawnNPC() {
 
   if (huntPlayer) {
     factionNum = 2;
+    if (NPCRegistry* registry = NPCRegistryComponent.get()) registry->FactionChanged();
     TargetPlayer();
     if (playerTransform)
       lastVisibleTargetPosition = playerTransform->position() + playerTransform->up() * targetEyeHeight;
@@ -202,6 +203,7 @@ void AI::GoToPosition(zs::Vector3 position, bool runToPos) {
 void AI::ChangeFaction(int factionChange) {
   target = nullptr;
   factionNum = factionChange;
+  if (NPCRegistry* registry = NPCRegistryComponent.get()) registry->FactionChanged();
 }
 
 // ---- Senses ----

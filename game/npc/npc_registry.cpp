@@ -1,6 +1,8 @@
 #include "game/npc/npc_registry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -94,24 +96,42 @@ bool NPCRegistry::Better(int index, const AI& searcher, zs::Vector3 myPos, int m
   return true;
 }
 
+bool NPCRegistry::AnyEnemyOf(int mine) const {
+  const int others = factionCount_[0], f1 = factionCount_[1], f2 = factionCount_[2], f3 = factionCount_[3];
+  switch (mine) {
+    case 1:
+      return f2 + f3 > 0;
+    case 2:
+      return f1 + f3 > 0;
+    case 3:
+      return others + f1 + f2 > 0;
+    default:
+      return false;
+  }
+}
+
 int NPCRegistry::NearestCandidate(const AI& searcher, zs::Vector3 myPos, float distance, int myFaction) {
   int best = -1;
   const int n = static_cast<int>(Npcs.size());
   if (n == 0) return best;
+  RebuildGrid();
+  if (!AnyEnemyOf(myFaction)) return best;
+  // Friends are passed over on the faction the grid keeps, without reading them.
+  auto consider = [&](int i) {
+    if (IsEnemyFaction(myFaction, factionOf_[static_cast<std::size_t>(i)])) Better(i, searcher, myPos, myFaction, best);
+  };
   const float reach = std::ceil(distance / kCellSize);
   // A search wider than the list is cheaper as the plain scan, which visits the
   // list in order.
   if (!std::isfinite(distance) || (2 * reach + 1) * (2 * reach + 1) > static_cast<float>(n)) {
-    for (int i = 0; i < n; ++i) Better(i, searcher, myPos, myFaction, best);
+    for (int i = 0; i < n; ++i) consider(i);
     return best;
   }
-  RebuildGrid();
   const int cx = static_cast<int>(std::floor(myPos.x / kCellSize));
   const int cz = static_cast<int>(std::floor(myPos.z / kCellSize));
   auto visit = [&](int x, int z) {
     const std::uint32_t b = Bucket(x, z);
-    for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k)
-      Better(entries_[k], searcher, myPos, myFaction, best);
+    for (std::uint32_t k = bucketStart_[b]; k < bucketStart_[b + 1]; ++k) consider(entries_[k]);
   };
   // Rings of cells outward from the searcher's own: every NPC of ring `ring` stands more than
   // ring - 1 cells away, so once that exceeds the best distance no later ring can win or tie.
@@ -152,12 +172,17 @@ void NPCRegistry::RebuildGrid() {
   bucketStart_.assign(buckets + 1, 0);
   bucketOf_.resize(n);
   entries_.resize(n);
+  factionOf_.resize(n);
+  std::fill(std::begin(factionCount_), std::end(factionCount_), 0);
   for (std::size_t i = 0; i < n; ++i) {
     AI* c = Npcs[i].get();
     if (!c) {
       bucketOf_[i] = static_cast<std::uint32_t>(buckets);  // left out
+      factionOf_[i] = 0;  // gone: Better passes it over
       continue;
     }
+    factionOf_[i] = c->factionNum;
+    ++factionCount_[c->factionNum >= 1 && c->factionNum <= 3 ? c->factionNum : 0];
     const zs::Vector3 p = c->Position();
     bucketOf_[i] = Bucket(static_cast<int>(std::floor(p.x / kCellSize)), static_cast<int>(std::floor(p.z / kCellSize)));
     ++bucketStart_[bucketOf_[i] + 1];

@@ -8,7 +8,10 @@
 // at the cells of a grid around the searching NPC, nearest rings first and no
 // farther than the best found, so that a horde does not cost the square of its
 // size. The grid is rebuilt at most once a frame, from where the NPCs stand
-// then, in buffers that only ever grow.
+// then, in buffers that only ever grow. It also keeps each NPC's faction, so
+// that a search passes over friends without reading them, and skips the
+// search outright when no enemy faction is registered (a horde with no one
+// to fight among itself). A faction changed through ChangeFaction counts at once.
 
 #include <cstdint>
 #include <vector>
@@ -44,6 +47,8 @@ class NPCRegistry : public zs::Behaviour {
   // fields.
   void FindClosestTarget(zs::GameObject* NPC, AI* NpcAIcomponent, zs::Vector3 myPos, float distance, int myFaction);
   void MoveFolowingNpcs(zs::Vector3 position);
+  // An NPC's faction changed: the next search reads the factions again.
+  void FactionChanged() { gridDirty_ = true; }
 
   // May an NPC of faction `mine` target an NPC of faction `other`?
   static bool IsEnemyFaction(int mine, int other);
@@ -61,6 +66,8 @@ class NPCRegistry : public zs::Behaviour {
   bool Better(int index, const AI& searcher, zs::Vector3 myPos, int myFaction, int& best);
   void RebuildGrid();
   std::uint32_t Bucket(int cx, int cz) const;
+  // Some registered NPC is of a faction that `mine` may target.
+  bool AnyEnemyOf(int mine) const;
 
   // Grid: NPC indices sorted by bucket; bucketStart_[b] .. bucketStart_[b + 1]
   // are bucket b's.
@@ -68,6 +75,8 @@ class NPCRegistry : public zs::Behaviour {
   std::vector<int> entries_;
   std::vector<std::uint32_t> bucketOf_;
   std::vector<std::uint32_t> cursor_;
+  std::vector<int> factionOf_;  // by list index, as at the rebuild
+  int factionCount_[4] = {};    // NPCs of factions 1, 2 and 3, and of any other (index 0)
   std::int64_t gridFrame_ = -1;
   bool gridDirty_ = true;
 };

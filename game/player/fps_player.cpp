@@ -8,6 +8,7 @@
 #include "game/common/player_options.h"
 #include "game/common/play_audio_at_pos.h"
 #include "game/common/scene_objects.h"
+#include "game/common/screen_over_game.h"
 #include "game/npc/ai.h"
 #include "game/player/camera_control.h"
 #include "game/player/camera_rig.h"
@@ -145,8 +146,9 @@ void FPSPlayer::Update() {
       crosshair->sprite = crossHairSprites[aimOnZombie_ ? 1 : 0];
   }
 
-  // 2. Pause: the level's pause screen when the scene has one, else the time scale alone.
-  if (input && input->pausePress) {
+  // 2. Pause: the level's pause screen when the scene has one, else the time scale alone; a
+  // screen over the level takes the press for itself.
+  if (input && input->pausePress && !ScreenOverGame()) {
     if (zs::GameObject* ui = pauseUiObj.get()) {
       ui->SendMessage(zs::Time::timeScale() > 0 ? "pause" : "resume");
     } else if (pauseHidesCursor) {

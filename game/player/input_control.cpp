@@ -28,6 +28,16 @@ void DpadSide(bool on, bool& hold, bool& press, bool& latch) {
 
 }  // namespace
 
+bool PressToggle::Follow(PressMode mode, bool held) {
+  if (mode == PressMode::Hold) {
+    on = false;
+  } else if (held && !wasHeld) {
+    on = !on;
+  }
+  wasHeld = held;
+  return mode == PressMode::Hold ? held : on;
+}
+
 void InputControl::Start() { FPSPlayerComponent = GetComponent<FPSPlayer>(); }
 
 float InputControl::AccelerateInput(float input) {
@@ -68,7 +78,9 @@ void InputControl::Update() {
   lookY = Controls::GetAxisRaw("Mouse Y") + lookInput.y;
 
   fireHold = Controls::GetButton("Fire") || player->isFiring;
-  zoomHold = Controls::GetAxisRaw("Xbox L Trigger") > 0.1f || Controls::GetButton("Zoom");
+  const PlayerOptions& options = CurrentOptions();
+  zoomHold = aimToggle_.Follow(options.aimMode,
+                               Controls::GetAxisRaw("Xbox L Trigger") > 0.1f || Controls::GetButton("Zoom"));
 
   float dpadX = Controls::GetAxisRaw("Xbox Dpad X");
   DpadSide(dpadX > 0, xboxDpadRightHold, xboxDpadRightPress, xbdpRstate);
@@ -85,9 +97,9 @@ void InputControl::Update() {
   fireModePress = Controls::GetButtonDown("Fire Mode");
   jumpHold = Controls::GetButton("Jump");
   jumpPress = Controls::GetButtonDown("Jump");
-  crouchHold = Controls::GetButton("Crouch");
+  crouchHold = crouchToggle_.Follow(options.crouchMode, Controls::GetButton("Crouch"));
   proneHold = Controls::GetButton("Prone");
-  sprintHold = Controls::GetButton("Sprint");
+  sprintHold = sprintToggle_.Follow(options.sprintMode, Controls::GetButton("Sprint"));
   leanLeftHold = Controls::GetButton("Lean Left");
   leanRightHold = Controls::GetButton("Lean Right");
   useHold = Controls::GetButton("Use");

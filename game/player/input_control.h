@@ -11,6 +11,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/reflect.h"
 #include "game/common/field_group.h"
+#include "game/common/player_options.h"
 
 namespace game {
 
@@ -51,6 +52,13 @@ BOOST_DESCRIBE_STRUCT(InputPresses, (),
                        selectWeap5Press, selectWeap6Press, selectWeap7Press, selectWeap8Press, selectWeap9Press,
                        selectWeap0Press, xboxDpadLeftPress, xboxDpadRightPress, xboxDpadUpPress, xboxDpadDownPress))
 
+// Hold or toggle for one held input: with Toggle each press flips it.
+struct PressToggle {
+  bool on = false, wasHeld = false;
+  // The held flag for this frame, from whether the input is held now.
+  bool Follow(PressMode mode, bool held);
+};
+
 class InputControl : public zs::Behaviour, public InputHolds, public InputPresses {
   ZS_COMPONENT(InputControl)
   // Ahead of the components that read the snapshot in the same frame.
@@ -83,6 +91,7 @@ class InputControl : public zs::Behaviour, public InputHolds, public InputPresse
                        (), ())
 
  private:
+  PressToggle crouchToggle_, sprintToggle_, aimToggle_;
   // The radial dead zone, rescaled so that the output starts at 0 at its edge.
   zs::Vector2 DeadZone(zs::Vector2 v) const;
 };

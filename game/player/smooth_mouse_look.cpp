@@ -1,5 +1,7 @@
 #include "game/player/smooth_mouse_look.h"
 
+#include "game/common/player_options.h"
+
 #include <cmath>
 
 #include "engine/core/time.h"
@@ -42,11 +44,16 @@ void SmoothMouseLook::Update() {
   zs::Controls::SetCursorLocked(true);
   zs::Controls::SetCursorVisible(false);
   InputControl* input = InputComponent.get();
-  float lookX = input ? input->lookX : 0, lookY = input ? input->lookY : 0;
+  // The player's own sensitivity per axis, and for aiming, on top of the rig's.
+  const PlayerOptions& options = CurrentOptions();
+  float aim = input && input->zoomHold ? options.aimSensitivity : 1;
+  float lookX = input ? input->lookX * options.lookSensitivityX * aim : 0;
+  float lookY = input ? input->lookY * options.lookSensitivityY * aim : 0;
+  bool invert = invertVerticalLook != options.invertLook;
   float oldRotationX = rotationX;
   if (!dzAiming) {
     rotationX += lookX * sensitivityAmt * scale;
-    rotationY += (invertVerticalLook ? -1.0f : 1.0f) * lookY * sensitivityAmt * scale;
+    rotationY += (invert ? -1.0f : 1.0f) * lookY * sensitivityAmt * scale;
   }
   if (maximumY - lookY * sensitivityAmt * scale < recoilY) {
     rotationY += recoilY;

@@ -57,7 +57,8 @@ class FrontEnd final : public EngineSystem {
   // end), held to the frame cap when vsync does not pace them, waiting out every suspension.
   void RunRealTime(long long frames);
   // Sleeps until the next frame is due under the frame cap; at once when vsync paces the frames.
-  void WaitForNextFrame() { pacer_.Wait(); }
+  // The cap follows GraphicsOptions::frameCap when the game sets one.
+  void WaitForNextFrame();
   bool suspended() const { return !focused_ || minimised_ || background_; }
   // Once a frame has run since the game went to the background (it takes the pause): reads the
   // window's events until it comes back or quits. The seconds it waited; 0 when it did not.
@@ -75,6 +76,7 @@ class FrontEnd final : public EngineSystem {
 
   bool quitRequested() const { return quit_; }
   Window& window() { return *window_; }
+  InputBindings& bindings() { return bindings_; }
   const SceneRenderer::Stats& sceneStats() const { return scene_->stats(); }
   int uiDrawCalls() const { return ui_->drawCalls(); }
   bool overlayShown() const { return overlay_; }
@@ -96,6 +98,7 @@ class FrontEnd final : public EngineSystem {
   void OnKey(const SDL_KeyboardEvent& e);
   void OpenControllers();
   void SyncCursor();
+  void FollowFrameCap();
   Vector2 PixelOf(int x, int y) const;  // window coordinates → drawable pixels, bottom-up
 
   Engine& engine_;
@@ -104,7 +107,8 @@ class FrontEnd final : public EngineSystem {
   std::unique_ptr<SceneRenderer> scene_;
   std::unique_ptr<UiRenderer> ui_;
   InputBindings bindings_;
-  FramePacer pacer_;
+  FramePacer pacer_{0};
+  int settingCap_ = 60;  // window.frameCap
   std::array<SDL_GameController*, 4> pads_{};
   bool quit_ = false;
   bool overlay_ = false;

@@ -136,6 +136,30 @@ double RecordedSeconds(const std::string& wav) {
   return ec || byteRate == 0 || size < 44 ? 0 : static_cast<double>(size - 44) / byteRate;
 }
 
+// Points OpenAL at its wave output, writing dir/out.wav at 22,050 Hz, for a child process that
+// records (CI picks the null output otherwise); the folder to remove afterwards.
+std::string RecordToWave(const char* name) {
+  std::string dir = std::filesystem::temp_directory_path() / (name + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::string conf = dir + "/alsoft.conf";
+  std::ofstream(conf) << "[general]\ndrivers = wave\nfrequency = 22050\n[wave]\nfile = " << dir << "/out.wav\n";
+  setenv("ALSOFT_CONF", conf.c_str(), 1);
+  unsetenv("ALSOFT_DRIVERS");
+  return dir;
+}
+
+// Runs frames until the wave output has written `seconds` more of sound, however busy the machine
+// is (the output writes as its mixer runs); where in the recording that began, in seconds.
+double RunForRecordedSeconds(Engine& engine, const std::string& wav, double seconds) {
+  double start = RecordedSeconds(wav);
+  auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (RecordedSeconds(wav) < start + seconds && std::chrono::steady_clock::now() < giveUp) {
+    engine.Frame(kFrame);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return start;
+}
+
 // The wave output's stereo recording; empty when it cannot be read.
 struct Recording {
   std::vector<float> samples;
@@ -158,12 +182,7 @@ Recording ReadRecording(const std::string& wav) {
 // Plays a tone on the listener's right, then its left, then past a linear roll-off's reach, through
 // OpenAL's wave output, and judges the recording: 0 when each part sounds where it should.
 int RecordAndJudgePlacement() {
-  std::string dir = std::filesystem::temp_directory_path() / ("zs-wave-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::string wav = dir + "/out.wav", conf = dir + "/alsoft.conf";
-  std::ofstream(conf) << "[general]\ndrivers = wave\nfrequency = 22050\n[wave]\nfile = " << wav << "\n";
-  setenv("ALSOFT_CONF", conf.c_str(), 1);
-  unsetenv("ALSOFT_DRIVERS");  // CI picks the null output this way; this child records instead
+  std::string dir = RecordToWave("zs-wave-"), wav = dir + "/out.wav";
   double parts[4] = {};  // where each part starts in the recording, in seconds, and where it ends
   {
     Engine engine;
@@ -180,17 +199,9 @@ int RecordAndJudgePlacement() {
     s.rolloffMode = AudioRolloffMode::Linear;
     s.maxDistance = 20;
     go->SetActive(true);
-    // Each part lasts 0.6 s of what the device has written, however busy the
-    // machine is: the wave output writes as its mixer runs.
     auto run = [&](Vector3 at) {
       go->transform().set_position(at);
-      double start = RecordedSeconds(wav);
-      auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (RecordedSeconds(wav) < start + 0.6 && std::chrono::steady_clock::now() < giveUp) {
-        engine.Frame(kFrame);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-      return start;
+      return RunForRecordedSeconds(engine, wav, 0.6);
     };
     parts[0] = run({0, 0, -4});
     parts[1] = run({0, 0, 4});
@@ -213,12 +224,7 @@ int RecordAndJudgePlacement() {
 // Plays a long clip (streamed from its file, not decoded whole) through the wave output for
 // two seconds, past the chunks queued at its start: 0 when it sounds throughout.
 int RecordAndJudgeStreaming() {
-  std::string dir = std::filesystem::temp_directory_path() / ("zs-stream-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  std::string wav = dir + "/out.wav", conf = dir + "/alsoft.conf", music = dir + "/music.wav";
-  std::ofstream(conf) << "[general]\ndrivers = wave\nfrequency = 22050\n[wave]\nfile = " << wav << "\n";
-  setenv("ALSOFT_CONF", conf.c_str(), 1);
-  unsetenv("ALSOFT_DRIVERS");
+  std::string dir = RecordToWave("zs-stream-"), wav = dir + "/out.wav", music = dir + "/music.wav";
   {
     SF_INFO info{};
     info.samplerate = 22050;
@@ -254,6 +260,52 @@ int RecordAndJudgeStreaming() {
   for (double t = start + 0.05; t < start + 1.8; t += 0.25)
     if (Energy(rec.samples, rec.rate, 0, t, t + 0.2) < 1e-3) return 1;
   return 0;
+}
+
+// Plays one flat tone through the wave output while the gains of its group change: full, the
+// music at half, then the source moved to the effects with the music silenced, then the effects
+// silenced. 0 when each part is as loud as its gain says (energy goes with the gain squared).
+int RecordAndJudgeGroupGains() {
+  std::string dir = RecordToWave("zs-gains-"), wav = dir + "/out.wav";
+  double parts[5] = {};
+  {
+    Engine engine;
+    AudioSystem audio(engine, OpenAlBackend::Open());
+    auto* go = &World::Current().Create("speaker");
+    go->SetActive(false);
+    AudioSource& s = go->AddComponent<AudioSource>();
+    s.clip = Tone(2);
+    s.loop = true;
+    s.group = AudioGroup::Music;
+    go->SetActive(true);
+    s.Play();
+    auto run = [&](float music, float effects, AudioGroup group) {
+      AudioMix::SetGain(AudioGroup::Music, music);
+      AudioMix::SetGain(AudioGroup::Effects, effects);
+      s.group = group;
+      return RunForRecordedSeconds(engine, wav, 0.6);
+    };
+    parts[0] = run(1, 1, AudioGroup::Music);
+    parts[1] = run(0.5f, 1, AudioGroup::Music);
+    parts[2] = run(0, 1, AudioGroup::Effects);
+    parts[3] = run(1, 0, AudioGroup::Effects);
+    parts[4] = RecordedSeconds(wav);
+  }
+  const Recording rec = ReadRecording(wav);
+  std::filesystem::remove_all(dir);
+  if (rec.samples.empty()) return 3;
+  auto energy = [&](int part) { return Energy(rec.samples, rec.rate, 0, parts[part] + 0.2, parts[part + 1] - 0.05); };
+  double full = energy(0);
+  if (full < 1e-4) return 4;
+  bool half = std::abs(energy(1) / full - 0.25) < 0.08;
+  bool moved = std::abs(energy(2) / full - 1) < 0.15;
+  bool silent = energy(3) < full * 1e-4;
+  return half && moved && silent ? 0 : 1;
+}
+
+TEST(OpenAlGroups, EachGroupsGainScalesItsSourcesWhilePlaying) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::exit(RecordAndJudgeGroupGains()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(OpenAlStreaming, ALongClipPlaysOnPastItsFirstChunks) {

@@ -251,6 +251,42 @@ TEST_F(PhysicsComponents, EveryKindOfMoveReachesTheWorldAndGoneObjectsAreNotRead
   EXPECT_EQ(hitAt(6), &jarBox);
 }
 
+// A move walks down only as far as transforms that were read since, or that
+// have colliders below them: colliders under transforms nobody reads, and
+// those brought there by a reparent, must still follow every move.
+TEST_F(PhysicsComponents, CollidersBelowUnreadTransformsFollowEveryMove) {
+  auto hitAt = [](float x) -> Collider* {
+    RaycastHit hit;
+    return Physics::Raycast({x, 0, 0}, {0, 0, 1}, hit, 20) ? hit.collider.get() : nullptr;
+  };
+  GameObject& cart = Make("cart", {0, 0, 5});
+  GameObject& tray = Make("tray", {0, 0, 5}, &cart.transform());
+  BoxCollider& jarBox = Make("jar", {0, 0, 5}, &tray.transform()).AddComponent<BoxCollider>();
+  Frames(1);
+  ASSERT_EQ(hitAt(0), &jarBox);
+  cart.transform().set_position({3, 0, 5});
+  cart.transform().set_position({6, 0, 5});  // nothing read between the two
+  Frames(1);
+  EXPECT_EQ(hitAt(6), &jarBox);
+  EXPECT_EQ(hitAt(3), nullptr);
+
+  GameObject& lid = Make("lid", {20, 0, 5});
+  BoxCollider& lidBox = lid.AddComponent<BoxCollider>();
+  Frames(1);
+  cart.transform().set_position({9, 0, 5});  // the tray is unread again
+  lid.transform().SetParent(&tray.transform(), true);
+  cart.transform().set_position({11, 0, 5});
+  Frames(1);
+  EXPECT_EQ(hitAt(22), &lidBox) << "brought below the tray, then moved with it";
+  EXPECT_EQ(hitAt(11), &jarBox);
+
+  lid.transform().SetParent(nullptr, true);
+  cart.transform().set_position({0, 0, 5});
+  Frames(1);
+  EXPECT_EQ(hitAt(22), &lidBox) << "taken away, it stays";
+  EXPECT_EQ(hitAt(0), &jarBox);
+}
+
 // A system that goes first leaves its components, and their transforms, with nothing to tell it.
 TEST(PhysicsSystemLifetime, ComponentsOutlivingTheSystemMoveAndGoSafely) {
   Engine engine;

@@ -65,6 +65,20 @@ TEST_F(Bindings, OnlyChangesReachTheControls) {
   EXPECT_TRUE(Controls::GetButton("Jump"));
 }
 
+TEST_F(Bindings, TheLastPressIsHeardBoundOrNotOncePerPressAndTakenOnce) {
+  Load(R"({"buttons": {"Jump": ["Space"]}})");
+  InputBindings::TakeLastPress();
+  b.SetSource("K", 1);  // drives nothing, but a screen waiting for a key hears it
+  EXPECT_EQ(InputBindings::TakeLastPress(), "K");
+  EXPECT_EQ(InputBindings::TakeLastPress(), "");
+  b.SetSource("Space", 1);
+  EXPECT_EQ(InputBindings::TakeLastPress(), "Space");
+  b.SetSource("Space", 1);  // still held: no new press
+  b.SetSource("Space", 0);
+  b.SetSource("Pad LeftX", 0.3f);  // a stick short of half way is no press
+  EXPECT_EQ(InputBindings::TakeLastPress(), "");
+}
+
 TEST_F(Bindings, BadFilesAreRefusedNamingTheEntryAndKeepTheOldBindings) {
   Load(R"({"buttons": {"Fire": ["F"]}})");
   struct Case {

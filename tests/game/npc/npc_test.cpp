@@ -80,6 +80,24 @@ TEST_F(TargetSearch, StanceShortensTheRangeInWhichThePlayerIsNoticed) {
   EXPECT_TRUE(n.TargetIsPlayer());
 }
 
+// The grid keeps the factions of its last rebuild, and skips a search when no enemy faction is
+// registered: a faction changed after a search in the same frame must count in the next one.
+TEST_F(TargetSearch, AFactionChangedInTheFrameCountsAtOnce) {
+  AI& searcher = Npc(20, 0, 2);
+  AI& other = Npc(20, 5, 2);
+  struct Row {
+    int mine, theirs;
+    bool targeted;
+  } rows[] = {{2, 3, true}, {2, 2, false}, {3, 4, true}, {3, 3, false}, {1, 1, false}, {1, 2, true}, {5, 1, false}};
+  for (const Row& r : rows) {
+    Search(searcher);  // the grid is built for this frame
+    other.ChangeFaction(r.theirs);
+    searcher.ChangeFaction(r.mine);
+    Search(searcher);
+    EXPECT_EQ(searcher.TargetAIComponent.get() == &other, r.targeted) << r.mine << " against " << r.theirs;
+  }
+}
+
 // The grid finds exactly what a scan of the list in registration order finds, ties included.
 TEST_F(TargetSearch, TheGridKeepsThePlainScansResult) {
   std::vector<AI*> npcs;

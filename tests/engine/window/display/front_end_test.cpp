@@ -1,6 +1,7 @@
 // The windowed front end on a real display: run under xvfb-run (see CMakeLists.txt).
 
 #include "engine/automation/console.h"
+#include "engine/core/assets.h"
 #include "engine/platform/ad_service.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/scene/world.h"
@@ -10,11 +11,15 @@
 #include "engine/ui/ui.h"
 #include "engine/platform/platform.h"
 #include "engine/render/camera.h"
+#include "engine/render/graphics_options.h"
 #include "engine/render/png.h"
 #include "engine/render/screen.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/run/controls.h"
+#include "engine/window/input_bindings.h"
 #include "engine/window/internal/front_end.h"
+#include "game/settings/options_service.h"
 
 #include "tests/engine/platform/test_support.h"
 
@@ -221,6 +226,9 @@ TEST_F(Windowed, EveryScreenKeepsItsButtonsApartFromSquareToPhoneShapes) {
     ~Remove() { engine.RemoveSystem(&platform); }
   } remove{engine, platform};
   bool bannerSeen = false;
+  // The player's options and bindings, for the settings screen's rows.
+  game::settings::OptionsService options(engine, data.path() / "config" / "settings.json",
+                                         Assets::PathOf("config/bindings.json"));
   Font font;
   std::string fontError;
   ASSERT_TRUE(font.Load(platform.settings().GetString("ui.fontPath", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
@@ -273,6 +281,13 @@ TEST_F(Windowed, EveryScreenKeepsItsButtonsApartFromSquareToPhoneShapes) {
     expectApart("bonus_" + shape);
     Object("DailyBonusCanvas", "DailyBonus/DailyBonusPanel").SetActive(false);
     expectApart("menu_" + shape);
+    // The settings screen, each of its pages, over the main menu.
+    click("MenuCanvas", "MainMenuPanel/Settings");
+    for (const char* page : {"Controls", "Bindings", "Graphics", "Sound", "Comfort"}) {
+      click("SettingsScreen", std::string("SettingsPanel/Tab ") + page);
+      expectApart(std::string("settings_") + page + "_" + shape);
+    }
+    click("SettingsScreen", "SettingsPanel/SettingsBack");
     click("MenuCanvas", "MainMenuPanel/Play");
     expectApart("shop_" + shape);
     click("GunSelection", "ShopPanel/ItemShopNext");
@@ -288,6 +303,10 @@ TEST_F(Windowed, EveryScreenKeepsItsButtonsApartFromSquareToPhoneShapes) {
     EXPECT_TRUE(bannerSeen) << "the menus' banner never showed";
     click("HUD", "Pause");
     expectApart("pause_" + shape);
+    click("HUD", "PauseMenu/Window/Settings");
+    expectApart("pause_settings_" + shape);
+    click("SettingsScreen", "SettingsPanel/SettingsBack");
+    expectApart("pause_again_" + shape);
     Load("level_end");
     for (int i = 0; i < 4; ++i) engine.Frame(0.25f);  // its banner
     expectApart("end_" + shape);
@@ -306,6 +325,72 @@ TEST_F(Windowed, ATownOfObjectsAndSmokeDrawsInFewCallsAndTheCullingMaskHidesLaye
   Frames(1);
   EXPECT_EQ(front->sceneStats().instances, 0);
   EXPECT_EQ(front->sceneStats().particles, 0);
+}
+
+// The player's graphics options reach the next frame: turning off the shadows or the fog changes the town's
+// picture far beyond what a frame's smoke changes, a short draw distance draws fewer objects, and the frame cap
+// follows the option (the setting's when the game sets none).
+TEST_F(Windowed, TheGraphicsOptionsChangeTheNextFrameAndTheFrameCapPacesTheLoop) {
+  struct Reset {
+    ~Reset() { GraphicsOptions::Current() = {}; }
+  } reset;
+  Load("assets/scenes/town_preview.json");
+  Frames(2);
+  auto shot = [&] {
+    Frames(1);
+    return ScreenCapture::CaptureScreenshotAsTexture();
+  };
+  auto differing = [](const Texture2D& a, const Texture2D& b) {
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < a.pixels.size() && i + 3 < b.pixels.size(); i += 4)
+      for (std::size_t c = 0; c < 3; ++c)
+        if (std::abs(int{a.pixels[i + c]} - int{b.pixels[i + c]}) > 8) {
+          ++n;
+          break;
+        }
+    return n;
+  };
+  Texture2D all = shot();
+  int noise = differing(all, shot());
+  int instances = front->sceneStats().instances;
+  GraphicsOptions& g = GraphicsOptions::Current();
+  g.shadows = false;
+  EXPECT_GT(differing(all, shot()), noise + 2000) << "without shadows";
+  g.shadows = true;
+  g.fog = false;
+  EXPECT_GT(differing(all, shot()), noise + 2000) << "without fog";
+  g.fog = true;
+  g.drawDistance = 0.05f;
+  EXPECT_GT(differing(all, shot()), noise + 2000) << "a short draw distance";
+  EXPECT_LT(front->sceneStats().instances, instances);
+  g.drawDistance = 1;
+
+  bool paced = !front->window().vsynced();
+  for (int cap : {30, 0, -1}) {
+    g.frameCap = cap;
+    front->WaitForNextFrame();
+    EXPECT_EQ(front->frameCap(), !paced ? 0 : cap < 0 ? 60 : cap) << cap;
+  }
+}
+
+// A rebinding made on the settings screen drives the devices' named inputs at once.
+TEST_F(Windowed, APlayersRebindingDrivesTheControlsAtOnce) {
+  game::settings::OptionsService options(engine, data.path() / "config" / "settings.json",
+                                         Assets::PathOf("config/bindings.json"));
+  ASSERT_EQ(InputBindings::Active(), &front->bindings());
+  ASSERT_TRUE(options.Bind("Jump", game::settings::BindingColumn::Keys, "K"));
+  Controls::Reset();
+  InputBindings& devices = *InputBindings::Active();
+  devices.SetSource("Space", 1);
+  devices.Apply();
+  Controls::Snapshot();
+  EXPECT_FALSE(Controls::GetButton("Jump")) << "Space no longer jumps";
+  devices.SetSource("K", 1);
+  devices.Apply();
+  Controls::Snapshot();
+  EXPECT_TRUE(Controls::GetButton("Jump"));
+  EXPECT_EQ(InputBindings::TakeLastPress(), "K");
+  Controls::Reset();
 }
 
 }  // namespace
