@@ -35,5 +35,11 @@ expect 2 "stray" "${run[@]}" stray
 expect 2 "--screen wants WxH" "${run[@]}" --screen big
 expect 2 "unknown time zone 'Mars/Olympus'" "${run[@]}" --tz Mars/Olympus
 expect 2 "--data-dir needs a folder" --headless --frames 1 --data-dir ""
+expect 2 "--record needs a file" "${run[@]}" --record ""
+expect 2 "--record: start in one of the game's scenes" "${run[@]}" --record "$data/r.zsr" --scene assets/scenes/arena.json
+expect 2 "cannot record: cannot write $data" "${run[@]}" --record "$data"
+expect 2 "--replay cannot be combined with --autoplay" --data-dir "$data/run" --replay "$data/any.zsr" --autoplay
+expect 2 "--replay cannot be combined with --seed" --data-dir "$data/run" --replay "$data/any.zsr" --seed 3
+expect 2 "--window goes with --replay" "${run[@]}" --window
 expect 0 "zshooter starting" "${run[@]}" --tz Europe/Berlin
 exit $failed

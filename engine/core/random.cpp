@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace zs::Random {
@@ -53,17 +55,23 @@ Xoshiro128StarStar& Generator() {
 }
 
 // Uniform in [0, bound) by Lemire's multiply-and-reject, so no value is favoured.
-uint32_t Below(uint32_t bound) {
-  uint64_t product = uint64_t{Generator().Next()} * bound;
+uint32_t Below(Xoshiro128StarStar& g, uint32_t bound) {
+  uint64_t product = uint64_t{g.Next()} * bound;
   uint32_t low = static_cast<uint32_t>(product);
   if (low < bound) {
     uint32_t threshold = (0u - bound) % bound;
     while (low < threshold) {
-      product = uint64_t{Generator().Next()} * bound;
+      product = uint64_t{g.Next()} * bound;
       low = static_cast<uint32_t>(product);
     }
   }
   return static_cast<uint32_t>(product >> 32);
+}
+
+int RangeOf(Xoshiro128StarStar& g, int min, int max) {
+  if (max <= min) return min;
+  uint32_t span = static_cast<uint32_t>(int64_t{max} - int64_t{min});
+  return static_cast<int>(int64_t{min} + Below(g, span));
 }
 
 // The float arithmetic below stays in this file (internal linkage, compiled
@@ -103,9 +111,53 @@ Vec::VecN<L> OnSphere() {
   }
 }
 
+constexpr float kValueSteps = 16777215.0f;  // 2^24 - 1: the top 24 bits, exact in a float
+
+uint32_t& LastSeed() {
+  static uint32_t last = 0;
+  return last;
+}
+
 }  // namespace
 
-void InitState(uint32_t seed) { Generator().Seed(seed); }
+void InitState(uint32_t seed) {
+  LastSeed() = seed;
+  Generator().Seed(seed);
+}
+
+uint32_t seed() { return LastSeed(); }
+
+uint64_t StateDigest() {
+  const uint32_t* s = Generator().s;
+  return (uint64_t{s[0] ^ s[2]} << 32) | (s[1] ^ s[3]);
+}
+
+Stream::Stream(uint32_t seed) {
+  Xoshiro128StarStar g{};
+  g.Seed(seed);
+  std::copy(std::begin(g.s), std::end(g.s), s_);
+}
+
+Stream Stream::Beside(uint32_t salt) {
+  uint64_t mix = (uint64_t{salt} << 32) | seed();
+  return Stream(static_cast<uint32_t>(SplitMix64(mix)));
+}
+
+float Stream::value() {
+  Xoshiro128StarStar g{};
+  std::copy(std::begin(s_), std::end(s_), g.s);
+  uint32_t next = g.Next();
+  std::copy(std::begin(g.s), std::end(g.s), s_);
+  return static_cast<float>(next >> 8) / kValueSteps;
+}
+
+int Stream::Range(int min, int max) {
+  Xoshiro128StarStar g{};
+  std::copy(std::begin(s_), std::end(s_), g.s);
+  int drawn = RangeOf(g, min, max);
+  std::copy(std::begin(g.s), std::end(g.s), s_);
+  return drawn;
+}
 
 uint32_t SeedFromTime() {
   uint64_t ticks = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
@@ -114,16 +166,9 @@ uint32_t SeedFromTime() {
   return seed;
 }
 
-float value() {
-  constexpr float kSteps = 16777215.0f;  // 2^24 - 1: the top 24 bits, exact in a float
-  return static_cast<float>(Generator().Next() >> 8) / kSteps;
-}
+float value() { return static_cast<float>(Generator().Next() >> 8) / kValueSteps; }
 
-int Range(int min, int max) {
-  if (max <= min) return min;
-  uint32_t span = static_cast<uint32_t>(int64_t{max} - int64_t{min});
-  return static_cast<int>(int64_t{min} + Below(span));
-}
+int Range(int min, int max) { return RangeOf(Generator(), min, max); }
 
 float Range(float min, float max) {
   if (max < min) std::swap(min, max);

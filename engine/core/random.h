@@ -14,8 +14,29 @@
 namespace zs::Random {
 
 void InitState(uint32_t seed);
+// The seed of the last InitState (0 until seeded).
+uint32_t seed();
+// A generator of its own, for a user whose draws must not shift the shared
+// stream (the bot: a replay plays without it and must draw what the recording drew).
+class Stream {
+ public:
+  explicit Stream(uint32_t seed = 0);
+  // Seeded from the shared generator's seed and `salt`: the same in two runs
+  // of one seed, another for each salt, and drawing from it shifts nothing
+  // in the shared stream.
+  static Stream Beside(uint32_t salt);
+  float value();               // as Random::value()
+  int Range(int min, int max);  // as Random::Range(int, int)
+
+ private:
+  uint32_t s_[4];
+};
+
 // Seeds from the clock and returns the seed, so that the run can be logged and repeated.
 uint32_t SeedFromTime();
+
+// A digest of the generator's state: equal in two runs that drew the same numbers.
+uint64_t StateDigest();
 
 // Uniform in [0, 1]; both 0 and 1 occur (2^24 evenly spaced values).
 float value();

@@ -70,6 +70,8 @@ class PrefStore {
   bool SetMany(const std::vector<Write>& writes);
   // Why writes do not reach the disk; empty while they do (or for a store in memory by choice).
   const std::string& saveTrouble() const { return saveTrouble_; }
+  // Every stored value by key.
+  const std::map<std::string, Value, std::less<>>& values() const { return values_; }
   // The stored value with its type, or nothing when the key is missing.
   const Value* Find(std::string_view key) const {
     auto it = values_.find(key);

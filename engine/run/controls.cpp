@@ -87,6 +87,18 @@ void SetAxis(std::string_view axis, float raw, float smoothed) {
 }
 void Reset() { state() = State{}; }
 
+void Drive(std::string_view button, bool held) {
+  Button& b = ButtonOf(button);
+  b.driven = held;
+  b.tapPending = false;
+}
+
+void VisitInputs(const std::function<void(std::string_view, bool)>& button,
+                 const std::function<void(std::string_view, float, float)>& axis) {
+  for (const auto& [name, b] : state().buttons) button(name, b.held);
+  for (const auto& [name, a] : state().axes) axis(name, a.raw, a.smoothed);
+}
+
 void Snapshot() {
   for (auto& [name, b] : state().buttons) {
     b.wasHeld = b.held;

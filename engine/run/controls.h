@@ -4,6 +4,7 @@
 // devices and the automation console all drive the same names; game code
 // reads a snapshot taken once per frame (frame phase 2).
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,15 @@ void SetAxis(std::string_view axis, float raw);
 void SetAxis(std::string_view axis, float raw, float smoothed);
 // Forget every input (a new run or test).
 void Reset();
+
+// ---- Replays ----
+// Sets what drivers say for a button exactly: held or not, with no tap pending.
+void Drive(std::string_view button, bool held);
+// Every input the controls know, in name order: each button as the last
+// snapshot holds it, each axis as it is now (during the input phase, what
+// the frame reads).
+void VisitInputs(const std::function<void(std::string_view, bool)>& button,
+                 const std::function<void(std::string_view, float raw, float smoothed)>& axis);
 
 // Frame phase 2: what was driven since the last snapshot becomes visible.
 void Snapshot();

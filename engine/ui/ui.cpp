@@ -69,6 +69,15 @@ void Send(GameObject* go, F&& f) {
     if (Component* c = ref.get(); c && c->isActiveAndEnabled()) f(*dynamic_cast<H*>(c));
 }
 
+EventObserver*& uiObserver() {
+  static EventObserver* current = nullptr;
+  return current;
+}
+
+void Observe(PointerChange change, int pointerId, Vector2 position) {
+  if (EventObserver* o = uiObserver()) o->OnPointer(change, pointerId, position);
+}
+
 GameObject* ObjectOf(Graphic* g) { return g ? &g->gameObject() : nullptr; }
 
 PointerEventData EventOf(const PointerState& p, Vector2 position) {
@@ -103,6 +112,7 @@ bool Click(GameObject& go) {
   if (!go.activeInHierarchy() || !VisibleCanvas(go)) return false;
   Button* button = go.GetComponent<Button>();
   if (!button || !button->IsInteractable()) return false;
+  if (EventObserver* o = uiObserver()) o->OnClick(go);  // before its handlers can change the hierarchy
   PointerEventData e;
   e.pointerId = -1;
   e.position = e.pressPosition = RectTransform::ScreenRectOf(go).center();
@@ -136,6 +146,7 @@ Graphic* Raycast(Vector2 screenPosition) {
 }
 
 void PointerDown(int pointerId, Vector2 position) {
+  Observe(PointerChange::Down, pointerId, position);
   PointerState* p = FindOrAdd(pointerId);
   if (!p) return;
   GameObject* hit = ObjectOf(Raycast(position));
@@ -149,6 +160,7 @@ void PointerDown(int pointerId, Vector2 position) {
 }
 
 void PointerMove(int pointerId, Vector2 position) {
+  Observe(PointerChange::Move, pointerId, position);
   PointerState* p = FindOrAdd(pointerId);
   if (!p) return;
   PointerEventData e = EventOf(*p, position);
@@ -171,6 +183,7 @@ void PointerMove(int pointerId, Vector2 position) {
 }
 
 void PointerUp(int pointerId, Vector2 position) {
+  Observe(PointerChange::Up, pointerId, position);
   PointerState* p = Find(pointerId);
   if (!p) return;
   PointerEventData e = EventOf(*p, position);
@@ -194,5 +207,7 @@ bool AnyPointerPressing() {
 }
 
 void ResetPointers() { pointers() = {}; }
+
+void SetObserver(EventObserver* o) { uiObserver() = o; }
 
 }  // namespace zs::UI

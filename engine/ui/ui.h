@@ -38,5 +38,17 @@ bool AnyPointerPressing();
 // Forgets every pressed or hovered pointer (a scene load).
 void ResetPointers();
 
+// Sees every pointer change and every click that went through as they reach
+// the interface, so that a recording can play them again.
+enum class PointerChange { Down, Move, Up };
+class EventObserver {
+ public:
+  virtual ~EventObserver() = default;
+  virtual void OnPointer(PointerChange change, int pointerId, Vector2 screenPosition) = 0;
+  virtual void OnClick(GameObject& go) = 0;
+};
+// One observer at a time; null for none.
+void SetObserver(EventObserver* observer);
+
 }  // namespace UI
 }  // namespace zs

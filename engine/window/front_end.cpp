@@ -138,7 +138,7 @@ void FrontEnd::OnKey(const SDL_KeyboardEvent& e) {
     if (e.keysym.sym == SDLK_F11 || (e.keysym.sym == SDLK_RETURN && (e.keysym.mod & KMOD_ALT)))
       window_->ToggleFullscreen();
   }
-  if (!e.repeat) bindings_.SetSource(SDL_GetKeyName(e.keysym.sym), down ? 1.0f : 0.0f);
+  if (!e.repeat && !inputIgnored_) bindings_.SetSource(SDL_GetKeyName(e.keysym.sym), down ? 1.0f : 0.0f);
 }
 
 void FrontEnd::PumpEvents() {
@@ -149,6 +149,14 @@ void FrontEnd::PumpEvents() {
 
 void FrontEnd::Handle(const SDL_Event& e) {
   std::array<char, 48> name{};
+  if (inputIgnored_) {
+    switch (e.type) {
+      case SDL_MOUSEMOTION: case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: case SDL_MOUSEWHEEL:
+      case SDL_FINGERDOWN: case SDL_FINGERUP: case SDL_FINGERMOTION:
+      case SDL_CONTROLLERBUTTONDOWN: case SDL_CONTROLLERBUTTONUP: case SDL_CONTROLLERAXISMOTION: return;
+      default: break;
+    }
+  }
   switch (e.type) {
     case SDL_QUIT: quit_ = true; engine_.RequestQuit(); break;
     case SDL_KEYDOWN:
@@ -248,7 +256,7 @@ void FrontEnd::SetBackground(bool& reason, bool value) {
       f.down = false;
       UI::PointerUp(1 + static_cast<int>(&f - fingers_.data()), f.at);
     }
-  if (Time::timeScale() > 0) Controls::Tap("Pause");
+  if (Time::timeScale() > 0 && !inputIgnored_) Controls::Tap("Pause");
 }
 
 double FrontEnd::WaitWhileSuspended() {
@@ -300,6 +308,7 @@ void FrontEnd::OnRender() {
   ui_->Draw(w, h);
   DrawPlatformPlaceholders(w, h);
   if (overlay_) DrawOverlay(w, h);
+  if (!caption_.empty()) DrawCaption(w, h);
   target_->Present();
   drawSeconds_ = static_cast<double>(SDL_GetPerformanceCounter() - start) / freq;
   window_->Swap();
@@ -324,6 +333,15 @@ void FrontEnd::DrawOverlay(int w, int h) {
   float height = ui_->font().lineHeight() * size / Font::kBakePixels + size * 0.4f;
   ui_->DrawLabel(text, {std::max(0.0f, (static_cast<float>(w) - width) / 2), height + 4}, size, Color::white(),
                  {0, 0, 0, 0.6f}, w, h);
+}
+
+// Across the middle of the top edge, below the HUD's pause button and clear of the corners' counters and map.
+void FrontEnd::DrawCaption(int w, int h) {
+  float size = std::max(14.0f, static_cast<float>(std::min(w, h)) / 36.0f);
+  float width = ui_->font().Measure(caption_, size) + size;
+  float top = static_cast<float>(h) * 0.89f;  // the label's top edge, counted from the bottom
+  ui_->DrawLabel(caption_, {std::max(0.0f, (static_cast<float>(w) - width) / 2), top}, size, Color::white(),
+                 {0.6f, 0.05f, 0.05f, 0.75f}, w, h);
 }
 
 // The ad stand-in's banners and full-screen ads, and the last toast while it

@@ -15,6 +15,10 @@ namespace Pelmora {
 
 ZS_REGISTER_COMPONENT(PromoHandler)
 
+namespace {
+constexpr std::uint32_t kPickSalt = 0x50524f4d;  // the promotion's picks beside the game's stream
+}  // namespace
+
 void PromoHandler::Info(std::string_view line) const {
   if (logOn) zs::Log::Info(std::string(kind_.logPrefix) + std::string(line));
 }
@@ -24,6 +28,7 @@ void PromoHandler::Error(std::string_view line) const {
 }
 
 void PromoHandler::StartHandler() {
+  picks_ = zs::Random::Stream::Beside(kPickSalt);
   if (kind_.clearsAddress)
     configFileUrl.clear();
   else if (configFileUrl.empty())
@@ -146,7 +151,7 @@ void PromoHandler::ShowPick(zs::Image* image, bool activateObject, std::initiali
                             int& pick, std::string& pickedId) {
   // Nothing but the game itself listed: nothing to promote, the slot stays as it is.
   if (_currentDesc->Items.empty()) return;
-  pick = zs::Random::Range(0, static_cast<int>(_currentDesc->Items.size()));
+  pick = picks_.Range(0, static_cast<int>(_currentDesc->Items.size()));
   pickedId = _currentDesc->Items[pick].Id;
   if (image) {
     if (activateObject)

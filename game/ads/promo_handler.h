@@ -4,6 +4,7 @@
 // downloaded one after another, and the pick of a promoted game. Each
 // handler names its files, its log prefix and how it shows what it has.
 
+#include "engine/core/random.h"
 #include "engine/run/scheduler.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
@@ -69,6 +70,9 @@ class PromoHandler : public zs::Behaviour {
  private:
   const PromoHandlerKind& kind_;
   bool imageLoaded_ = false;
+  // The pick's own dice: a download ends when the network says, and a draw
+  // from the shared generator then would shift what the game draws after it.
+  zs::Random::Stream picks_;
 };
 
 }  // namespace Pelmora

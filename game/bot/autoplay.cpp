@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/run/controls.h"
 #include "engine/scene/scene_manager.h"
@@ -197,7 +196,7 @@ void Autoplay::Walk(Intent& intent, const Orders& orders, ViewAngles view, doubl
   bool walking = length > 0.05f;
   if (route_.Stuck(feet, walking, now)) {
     intent.jump = true;
-    sidestepSide_ = zs::Random::value() < 0.5f ? -1.0f : 1.0f;
+    sidestepSide_ = dice_.value() < 0.5f ? -1.0f : 1.0f;
     sidestepUntil_ = now + 0.6;
   }
   if (!walking) return;

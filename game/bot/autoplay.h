@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/current_service.h"
+#include "engine/core/random.h"
 #include "engine/run/engine.h"
 #include "game/bot/aiming.h"
 #include "game/bot/mission_plan.h"
@@ -77,6 +78,9 @@ class Autoplay final : public zs::EngineSystem {
   double lastTapAt_ = -16;
   double sidestepUntil_ = -1;
   float sidestepSide_ = 1;
+  // Its own dice: a draw from the game's generator would shift what the game
+  // draws after it, and a replay, which plays without the bot, would diverge.
+  zs::Random::Stream dice_{1};
   int fireFrame_ = 0;
   zs::CurrentService<Autoplay> current_{this};  // last: current once the rest exists
 };

@@ -66,6 +66,14 @@ class FrontEnd final : public EngineSystem {
   // Frames per second the loop is held to; 0 when vsync paces it (or the cap is off).
   int frameCap() const { return pacer_.cap(); }
 
+  // While set, keys, mouse, fingers and gamepads drive nothing (the window's
+  // own keys still work) and going to the background presses no "Pause": a
+  // replay drives the inputs, and a stray touch would make it diverge.
+  void set_inputIgnored(bool ignored) { inputIgnored_ = ignored; }
+  // A line shown along the top edge under the HUD's pause button (empty: none), so that a
+  // watcher knows what plays, as "Replay of level4.zsr".
+  void set_caption(std::string caption) { caption_ = std::move(caption); }
+
   bool quitRequested() const { return quit_; }
   Window& window() { return *window_; }
   InputBindings& bindings() { return bindings_; }
@@ -86,6 +94,7 @@ class FrontEnd final : public EngineSystem {
   void SetBackground(bool& reason, bool value);
   void DrawPlatformPlaceholders(int width, int height);
   void DrawOverlay(int width, int height);
+  void DrawCaption(int width, int height);
   void OnKey(const SDL_KeyboardEvent& e);
   void OpenControllers();
   void SyncCursor();
@@ -103,6 +112,8 @@ class FrontEnd final : public EngineSystem {
   std::array<SDL_GameController*, 4> pads_{};
   bool quit_ = false;
   bool overlay_ = false;
+  bool inputIgnored_ = false;
+  std::string caption_;
   bool cursorLocked_ = false;
   bool cursorVisible_ = true;
   bool focused_ = true, minimised_ = false, background_ = false;

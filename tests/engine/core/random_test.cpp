@@ -70,6 +70,26 @@ TEST(Random, SeedRepeatsTheSameSequence) {
   EXPECT_EQ(Draws(50), fromTime);
 }
 
+// A stream beside the shared one repeats with the seed and the salt, and
+// drawing from it leaves the shared sequence (and its digest) as it was.
+TEST(Random, AStreamBesideTheSharedOneShiftsNothingInIt) {
+  auto besideDraws = [](uint32_t salt) {
+    Random::Stream s = Random::Stream::Beside(salt);
+    std::vector<int> out;
+    for (int i = 0; i < 20; ++i) out.push_back(i % 2 ? s.Range(0, 1000) : static_cast<int>(s.value() * 1000));
+    return out;
+  };
+  Random::InitState(12345);
+  std::vector<int> first = besideDraws(1);
+  EXPECT_EQ(besideDraws(1), first);
+  EXPECT_NE(besideDraws(2), first);
+  uint64_t digest = Random::StateDigest();
+  EXPECT_EQ(Random::Range(0, 1000), 538);  // the pinned first draw of seed 12345, as if nothing had drawn beside it
+  EXPECT_NE(Random::StateDigest(), digest);
+  Random::InitState(54321);
+  EXPECT_NE(besideDraws(1), first);
+}
+
 TEST(Random, ShapesStayOnOrInsideTheUnitSphere) {
   Random::InitState(7);
   Vector3 sum(0);
