@@ -96,14 +96,17 @@ void SoundCues::OnSoundStarted(const zs::AudioSource& source, const zs::AudioCli
 
 void SoundCues::PointAt(zs::GameObject& zombie) {
   // The zombie's own arrow, else a free one, else the oldest.
-  auto showing = [](const Cue& cue) { return cue.image && cue.image->enabled(); };
-  Cue* pick = nullptr;
-  for (Cue& cue : cues_)
-    if (showing(cue) && cue.from.get() == &zombie) pick = &cue;
-  for (Cue& cue : cues_)
-    if (!pick && !showing(cue)) pick = &cue;
-  for (Cue& cue : cues_)
-    if (!pick || (showing(*pick) && pick->from.get() != &zombie && cue.age > pick->age)) pick = &cue;
+  Cue *own = nullptr, *free = nullptr, *oldest = &cues_.front();
+  for (Cue& cue : cues_) {
+    if (!cue.image || !cue.image->enabled()) {
+      if (!free) free = &cue;
+    } else if (cue.from.get() == &zombie) {
+      own = &cue;
+    } else if (cue.age > oldest->age) {
+      oldest = &cue;
+    }
+  }
+  Cue* pick = own ? own : free ? free : oldest;
   if (!pick->image) return;
   pick->from = &zombie;
   pick->at = zombie.transform().position();

@@ -208,11 +208,7 @@ class RecordReader {
     return Keep(c);
   }
 
-  bool Keep(const InputChange& c) {
-    if (r_.changes.size() >= UINT32_MAX) return Fail("more input changes than a replay may hold");
-    r_.changes.push_back(c);
-    return true;
-  }
+  bool Keep(const InputChange& c) { return Append(r_.changes, c, "more input changes than a replay may hold"); }
 
   bool Pointer(Words& w) {
     UiEvent e;
@@ -232,11 +228,7 @@ class RecordReader {
     std::string path;
     if (!QuotedName(w, path)) return Fail("a click whose path is not a JSON string of 1 to 256 bytes");
     r_.clicks.push_back(std::move(path));
-    UiEvent e;
-    e.kind = UiEvent::Kind::Click;
-    e.pointer = -1;
-    e.click = static_cast<std::uint32_t>(r_.clicks.size() - 1);
-    return KeepEvent(e);
+    return KeepReferring(UiEvent::Kind::Click, r_.clicks.size() - 1);
   }
 
   bool OptionsChange(Words& w) {
@@ -246,11 +238,7 @@ class RecordReader {
     if (!zs::ParseJsonText(w.Rest(), options, why) || !options.is_object())
       return Fail("options that are not a JSON object");
     r_.options.push_back(std::move(options));
-    UiEvent e;
-    e.kind = UiEvent::Kind::Options;
-    e.pointer = -1;
-    e.click = static_cast<std::uint32_t>(r_.options.size() - 1);
-    return KeepEvent(e);
+    return KeepReferring(UiEvent::Kind::Options, r_.options.size() - 1);
   }
 
   bool ScreenSize(Words& w) {
@@ -264,9 +252,22 @@ class RecordReader {
     return KeepEvent(e);
   }
 
-  bool KeepEvent(const UiEvent& e) {
-    if (r_.events.size() >= UINT32_MAX) return Fail("more pointer changes than a replay may hold");
-    r_.events.push_back(e);
+  bool KeepEvent(const UiEvent& e) { return Append(r_.events, e, "more pointer changes than a replay may hold"); }
+
+  // An event that stands for the entry `index` of its own list (a click's path, a change of the options).
+  bool KeepReferring(UiEvent::Kind kind, std::size_t index) {
+    UiEvent e;
+    e.kind = kind;
+    e.pointer = -1;
+    e.click = static_cast<std::uint32_t>(index);
+    return KeepEvent(e);
+  }
+
+  // Frames refer to changes and events by 32-bit offsets.
+  template <class T>
+  bool Append(std::vector<T>& into, const T& item, std::string_view tooMany) {
+    if (into.size() >= UINT32_MAX) return Fail(tooMany);
+    into.push_back(item);
     return true;
   }
 

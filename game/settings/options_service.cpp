@@ -54,7 +54,7 @@ zs::Json ReadShippedBindings(const std::filesystem::path& file, std::vector<std:
   }
   if (auto buttons = ordered.find("buttons"); buttons != ordered.end() && buttons->is_object())
     for (const auto& [name, sources] : buttons->items()) order.push_back(name);
-  return zs::Json::parse(text.value);
+  return zs::Json(ordered);
 }
 
 }  // namespace
