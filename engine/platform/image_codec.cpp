@@ -5,9 +5,31 @@
 #include <stb_image_write.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace zs::Images {
+
+namespace {
+
+// The decoder grows its buffer to each PNG chunk's declared length before it
+// reads the chunk, so a few bytes declaring a 2 GB chunk cost 2 GB: every
+// chunk must fit in the bytes that are there.
+bool PngChunksFit(std::string_view bytes) {
+  constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
+  if (!bytes.starts_with(kSignature)) return true;  // not a PNG: nothing to check here
+  std::size_t at = kSignature.size();
+  while (bytes.size() - at >= 12) {  // length, type, data, checksum
+    auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])); };
+    std::uint32_t length = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    if (length > bytes.size() - at - 12) return false;
+    if (bytes.substr(at + 4, 4) == "IEND") return true;
+    at += 12 + length;
+  }
+  return true;  // cut short: the decoder reports it
+}
+
+}  // namespace
 
 std::optional<Texture2D> Decode(std::string_view bytes, std::string& error, std::size_t maxPixels) {
   if (bytes.empty() || bytes.size() > INT_MAX) {
@@ -23,6 +45,10 @@ std::optional<Texture2D> Decode(std::string_view bytes, std::string& error, std:
   }
   if (w <= 0 || h <= 0 || static_cast<std::size_t>(w) * static_cast<std::size_t>(h) > maxPixels) {
     error = fmt::format("the picture is {}x{} pixels, more than {} allowed", w, h, maxPixels);
+    return std::nullopt;
+  }
+  if (!PngChunksFit(bytes)) {
+    error = "cannot decode the picture: a part of it is longer than the file";
     return std::nullopt;
   }
   stbi_uc* rgba = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
