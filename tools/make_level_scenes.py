@@ -284,7 +284,7 @@ def minimap():
                       "spots": spots, "spotMarks": [f"{view}/Town/Spot{i + 1}" for i in range(len(spots))]}},
                   children=[town])
     buttons = [
-        button("HideMap", rect((1, 1), pivot=(1, 1), size=(110, 44), pos=(-20, -250)), "Hide map", hud_call("hide_map")),
+        button("HideMap", rect((1, 1), pivot=(1, 1), size=(130, 44), pos=(-20, -250)), "Hide map", hud_call("hide_map")),
         button("ShowMap", rect((1, 1), pivot=(1, 1), size=(110, 44), pos=(-20, -20)), "Map", hud_call("show_map"),
                active=False)]
     return map_view, buttons
@@ -362,8 +362,10 @@ def result_panel(name, title, prefix, buttons, ads):
                                    pos=((i - (len(buttons) - 1) / 2) * width, 30)), b,
                            [call("Canvas", "level_end", b.lower())])
                     for i, b in enumerate(buttons)]
-    # Hidden until level_end shows the one that applies, so that only its panel's ad script acts.
-    return ui(name, rect(size=(660, 460), pos=(0, 20)), image(WINDOW), {"type": ads}, children=[
+    # Hidden until level_end shows the one that applies, so that only its panel's ad script acts. Hung from the
+    # top just below the cash, so that a wide screen (a shorter canvas) does not push the two together.
+    layout = rect((0.5, 1), pivot=(0.5, 1), size=(660, 420), pos=(0, -154))
+    return ui(name, layout, image(WINDOW), {"type": ads}, children=[
         text("Title", rect((0.5, 1), pivot=(0.5, 1), size=(600, 70), pos=(0, -20)), title, 44),
         *row_nodes, *button_nodes], active=False)
 
