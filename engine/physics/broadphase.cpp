@@ -164,7 +164,7 @@ btDbvtNode* Broadphase::InsertOnTop(const btDbvtVolume& volume, void* data) {
   // Padded as a moved leaf is, and by the contact margin the world adds to
   // each box it renews: the first small moves of a body just made (a wave
   // walking off its spot) stay inside, costing no search of the tree.
-  const btScalar pad = gDbvtMargin + gContactBreakingThreshold;
+  const btScalar pad = kKinematicPad + gContactBreakingThreshold;
   btDbvtVolume padded = volume;
   padded.Expand(btVector3(pad, pad, pad));
   return PutOnTop(kinematic_, padded, data);
@@ -321,6 +321,10 @@ void Broadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, 
   }
   // As Bullet moves a proxy in its own trees, padded so that small moves cost
   // nothing: a leaf still inside its box needs no settled tree either.
+  // Kinematic solids are padded wider than Bullet pads: an animated bone
+  // moves a few centimetres a step, past Bullet's margin nearly every step,
+  // and each such move searches the other trees. A wider box only lets the
+  // narrowphase and the queries look at it a little earlier.
   if (proxy->leaf->volume.Contain(aabb)) {
     proxy->m_aabbMin = aabbMin;
     proxy->m_aabbMax = aabbMax;
@@ -333,9 +337,11 @@ void Broadphase::setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, 
     btVector3 delta = aabbMin - proxy->m_aabbMin;
     for (int i = 0; i < 3; ++i)
       if (delta[i] < 0) velocity[i] = -velocity[i];
-    moved = kinematic_.update(proxy->leaf, aabb, velocity, gDbvtMargin);
+    moved = kinematic_.update(proxy->leaf, aabb, velocity, kKinematicPad);
   } else {
-    kinematic_.update(proxy->leaf, aabb);
+    btDbvtVolume padded = aabb;
+    padded.Expand(btVector3(kKinematicPad, kKinematicPad, kKinematicPad));
+    kinematic_.update(proxy->leaf, padded);
     moved = true;
   }
   proxy->m_aabbMin = aabbMin;

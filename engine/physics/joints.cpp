@@ -14,6 +14,9 @@ namespace zs::physics {
 namespace {
 
 constexpr float kDegToRad = 3.14159265f / 180.0f;
+// Solver passes a step for a joint, fewer than the contacts' ten: a falling
+// ragdoll's joints are much of a level's step, and five hold its limbs on.
+constexpr int kJointIterations = 5;
 
 // Frame with x along the twist axis and y along the swing axis (made perpendicular).
 btMatrix3x3 JointBasis(const Vector3& twist, const Vector3& swing) {
@@ -65,6 +68,7 @@ JointId PhysicsWorld::CreateJoint(const JointDef& def) {
   j.constraint = std::make_unique<btConeTwistConstraint>(a, *body->object, BulletFrame(s, j.connected, j.connectedFrame),
                                                          BulletFrame(s, j.body, j.frame));
   j.constraint->setLimit(Span(def.swing2Limit), Span(def.swing1Limit), 0.5f * (high - low) * kDegToRad);
+  j.constraint->setOverrideNumSolverIterations(kJointIterations);
   s.world.addConstraint(j.constraint.get(), !def.enableCollision);
   body->object->activate(true);
   return s.joints.Insert(std::move(j));

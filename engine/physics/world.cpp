@@ -23,6 +23,15 @@ std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
   return (static_cast<std::uint64_t>(a) << 32) | b;
 }
 
+void DynamicsWorld::predictUnconstraintMotion(btScalar seconds) {
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject() || !body->isActive()) continue;
+    body->applyDamping(seconds);
+    body->predictIntegratedTransform(seconds, body->getInterpolationWorldTransform());
+  }
+}
+
 PhysicsWorld::State::State() {
   InstallBulletCallbacks();
   layerRows.fill(kAllLayers);

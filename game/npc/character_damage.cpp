@@ -47,7 +47,7 @@ class LevelEndTimer : public zs::Behaviour {
 // than kCorpseStillSpeed for kCorpseStillSeconds, the corpse is put to sleep: anything that pushes
 // it (a shot, a blast, a body falling on it) wakes it as before, and it sleeps again once still.
 constexpr float kCorpseStillSpeed = 0.3f;  // m/s
-constexpr float kCorpseStillSeconds = 0.5f;
+constexpr float kCorpseStillSeconds = 0.2f;
 
 zs::SkinnedMeshRenderer* BodyMesh(zs::Transform& npc) {
   if (npc.childCount() == 0 || npc.GetChild(0)->childCount() == 0) return nullptr;

@@ -42,6 +42,7 @@ class Broadphase final : public btDbvtBroadphase {
 
  private:
   static constexpr int kKinematicStage = -1;  // the stage of proxies in the kinematic tree
+  static constexpr btScalar kKinematicPad = 0.1f;  // metres around a kinematic leaf's box
   static bool IsKinematicSolid(const void* userPtr);
   static bool IsStaticObject(const void* userPtr);
   // No filter lets a proxy without group or mask bits pair.

@@ -99,6 +99,15 @@ struct TouchPair {
   std::array<ContactPoint, kMaxEventContacts> points{};
 };
 
+// Bullet's world, except that bodies asleep are not integrated ahead each
+// step: Bullet does so for every dynamic body, and corpses lie asleep for most
+// of their time. A sleeping body has no speed, so its integrated pose is its
+// pose; one woken is integrated again from the step it wakes in.
+struct DynamicsWorld final : btDiscreteDynamicsWorld {
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  void predictUnconstraintMotion(btScalar seconds) override;
+};
+
 // Allows a Bullet pair only where the layer matrix, motion and ignores say so.
 struct PairFilter final : btOverlapFilterCallback {
   explicit PairFilter(PhysicsWorld::State& s) : state(s) {}
@@ -115,7 +124,7 @@ struct PhysicsWorld::State {
   btCollisionDispatcher dispatcher{&config};
   Broadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   PairFilter filter{*this};
   btEmptyShape emptyShape;
 

@@ -442,7 +442,7 @@ TEST_F(NpcTest, AFallenRagdollSleepsOnceStillAndAPushWakesIt) {
   Frames(6);
   EXPECT_FALSE(asleep());
   EXPECT_GT(zs::Vec::Distance(hips->position(), lying), 0.1f) << "a push moves a sleeping corpse";
-  EXPECT_GT(Until(6, asleep), 0.5f) << "and it sleeps again once still";
+  EXPECT_GT(Until(6, asleep), 0.2f) << "and it sleeps again once still";
 }
 
 // ---- Spawners and routes ----
