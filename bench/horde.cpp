@@ -70,6 +70,7 @@ using zs::Vector3;
 
 constexpr float kStep = 0.02f;        // s, one 50 Hz tick
 constexpr float kSensePeriod = 0.3f;  // s between two steps of a zombie's routine (one sight ray each)
+const int kStepTicks = static_cast<int>(std::lround(kSensePeriod / kStep));
 const int kHordes[] = {250, 1000, 4000};
 const int kSpreadHordes[] = {250, 1000, 4000};
 constexpr int kWave = 200;
@@ -78,6 +79,11 @@ constexpr float kAreaPerZombie = 6.0f;  // m² of yard
 // Where the zombies stand: spread over the yard, half hunting the player (they converge on him), or
 // two hostile packs mixed (each zombie fights its neighbours, so the density stays what it was).
 enum class Scene { Converging, Spread };
+
+// How the standing horde came: over one routine step, a group a tick, as a level's spawners bring
+// zombies in over time, or all in one tick. Zombies made in the same tick take their routine steps
+// (and sight rays) in the same ticks ever after.
+enum class Arrival { OverAStep, Together };
 
 // A yard whose area grows with the horde; the converging one is at least 40 m across, room for the chase.
 float SideFor(int n, Scene scene) {
@@ -104,7 +110,8 @@ fs::path Cache() { return fs::temp_directory_path() / ("zs_bench_horde_" + std::
 
 class Horde {
  public:
-  explicit Horde(int n, Scene scene = Scene::Converging) : side_(SideFor(n, scene)) {
+  explicit Horde(int n, Scene scene = Scene::Converging, Arrival arrival = Arrival::OverAStep)
+      : side_(SideFor(n, scene)) {
     zs::Random::InitState(11);
     zs::GameObject& floor = zs::World::Current().Create("Ground");
     floor.transform().set_position({0, -0.1f, 0});
@@ -115,8 +122,12 @@ class Horde {
     MakePlayer();
     nav_.BuildMesh(engine_.world().roots(),
                    {{"agentRadius", 0.35}, {"agentHeight", 1.8}, {"maxAgents", n + kWave + 16}});
-    bool odd = false;
-    for (const Vector3& p : Spots(n, side_)) Add(p, scene, odd = !odd);
+    const std::vector<Vector3> spots = Spots(n, side_);
+    const std::size_t groups = arrival == Arrival::OverAStep ? static_cast<std::size_t>(kStepTicks) : 1;
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+      Add(spots[i], scene, i % 2 == 0);
+      if ((i + 1) * groups / spots.size() != i * groups / spots.size()) Tick();
+    }
     // 20 s: everyone has found the player, and the routine frames and sound lists have grown to their need.
     for (int i = 0; i < 1000; ++i) Tick();
   }
@@ -230,8 +241,7 @@ class RawHorde {
   void Tick() {
     const int n = static_cast<int>(bodies_.size());
     // Every zombie asks for the player's position once per routine step, spread over the ticks.
-    const int period = static_cast<int>(std::lround(kSensePeriod / kStep));
-    for (int i = tick_ % period; i < n; i += period) {
+    for (int i = tick_ % kStepTicks; i < n; i += kStepTicks) {
       const float target[3] = {0, 0, 0}, extents[3] = {1, 2, 1};
       dtPolyRef ref = 0;
       float nearest[3];
@@ -245,7 +255,7 @@ class RawHorde {
     }
     world_.stepSimulation(kStep, 0);
     // As many sight rays, all hits, nearest first, from the eye to the player.
-    for (int i = tick_ % period; i < n; i += period) {
+    for (int i = tick_ % kStepTicks; i < n; i += kStepTicks) {
       const float* p = crowd_->getAgent(i)->npos;
       const btVector3 from(p[0], p[1] + 1.5f, p[2]), to(0, 1.5f, 0);
       btCollisionWorld::AllHitsRayResultCallback hits(from, to);
@@ -462,9 +472,11 @@ BENCHMARK(SpreadHorde)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 1,000 zombies chasing; then 200 more, made asleep beforehand, appear in one
 // tick: the worst of that and the next 50 ticks against the median steady tick.
-void WaveOf200(benchmark::State& state) {
+// The goal is on a standing horde that came over a routine step; one that came
+// all in one tick has bursts of its own every step (printed beside).
+void WaveOf200(benchmark::State& state, Arrival arrival) {
   zs::Log::SetStderr(false);
-  Horde ours(1000);
+  Horde ours(1000, Scene::Converging, arrival);
   ours.PrepareWave(kWave);
   std::vector<double> steady;
   double worst = 0;
@@ -486,7 +498,12 @@ void WaveOf200(benchmark::State& state) {
   }
   state.counters["worst_per_steady"] = worst / Median(steady);
 }
-BENCHMARK(WaveOf200)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WaveOf200, standing_horde_over_a_step, Arrival::OverAStep)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WaveOf200, standing_horde_in_one_tick, Arrival::Together)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -524,6 +541,10 @@ int main(int argc, char** argv) {
     for (int n : kSpreadHordes)
       Goals::AtMost("heap allocations per tick, " + std::to_string(n) + " zombies, constant density",
                     spread("allocs_per_tick_", n), 0);
-    Goals::AtMost("worst tick / steady tick, a wave of 200 appearing", t.Counter("WaveOf200", "worst_per_steady"), 3);
+    Goals::AtMost("worst tick / steady tick, a wave of 200 appearing",
+                  t.Counter("WaveOf200/standing_horde_over_a_step", "worst_per_steady"), 3);
+    const double inPhase = t.Counter("WaveOf200/standing_horde_in_one_tick", "worst_per_steady");
+    if (std::isfinite(inPhase))
+      std::printf("(the same, the standing horde made in one tick: %.2f)\n", inPhase);
   });
 }
