@@ -1,8 +1,10 @@
 // Start-up of the program: from launch to the end of the first main-menu
 // frame (headless, one frame), against the process floor, the same program
 // printing its --help (loading, linking and static set-up, no game). Runs of
-// the two alternate, so that both see the same load on the machine; the
-// figure is the median of the ratios of neighbouring runs.
+// the two alternate, so that both see the same load on the machine, and each
+// pair swaps which goes first, so that neither always runs in the other's
+// wake; the figure is the median of the ratios of the pairs, printed with its
+// quartiles so that a run can be told apart from a noisy one.
 
 #include "bench/ratio_reporter.h"
 
@@ -22,7 +24,9 @@ extern char** environ;
 
 namespace {
 
-constexpr int kPairs = 41;
+constexpr int kPairs = 101;
+// Pairs run and thrown away first: the first runs find cold caches and a CPU not yet at speed.
+constexpr int kWarmUpPairs = 6;
 
 // Seconds the program took with these arguments; negative when it failed.
 double Run(const std::vector<std::string>& args) {
@@ -42,9 +46,10 @@ double Run(const std::vector<std::string>& args) {
   return ran && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
-double Median(std::vector<double> v) {
+// The value below which `fraction` of them lie (0.5: the median).
+double Quantile(std::vector<double> v, double fraction) {
   std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  return v[static_cast<std::size_t>(fraction * static_cast<double>(v.size() - 1) + 0.5)];
 }
 
 }  // namespace
@@ -62,9 +67,14 @@ int main() {
     fs::remove_all(data);
     return Goals::ExitStatus();
   }
+  for (int i = 0; i < kWarmUpPairs; ++i) Run(floor), Run(menu);
   std::vector<double> ratios, menus, floors;
   for (int i = 0; i < kPairs; ++i) {
-    double f = Run(floor), m = Run(menu);
+    double f = 0, m = 0;
+    if (i % 2 == 0)
+      f = Run(floor), m = Run(menu);
+    else
+      m = Run(menu), f = Run(floor);
     if (f <= 0 || m <= 0) continue;
     floors.push_back(f);
     menus.push_back(m);
@@ -75,8 +85,10 @@ int main() {
     Goals::Fail("first main-menu frame / --help", "runs failed");
     return Goals::ExitStatus();
   }
-  std::printf("median start to the first main-menu frame %.1f ms, --help %.1f ms, over %zu pairs\n\n",
-              Median(menus) * 1e3, Median(floors) * 1e3, ratios.size());
-  Goals::AtMost("first main-menu frame / --help", Median(ratios), 1.5);
+  std::printf("median start to the first main-menu frame %.1f ms, --help %.1f ms, over %zu pairs\n",
+              Quantile(menus, 0.5) * 1e3, Quantile(floors, 0.5) * 1e3, ratios.size());
+  std::printf("ratio quartiles %.2f / %.2f / %.2f\n\n", Quantile(ratios, 0.25), Quantile(ratios, 0.5),
+              Quantile(ratios, 0.75));
+  Goals::AtMost("first main-menu frame / --help", Quantile(ratios, 0.5), 1.5);
   return Goals::ExitStatus();
 }

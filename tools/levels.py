@@ -39,7 +39,7 @@ def wave_sizes(level):
 # `count` hunters in all, `active` at a time, one every `delay` seconds.
 Group = collections.namedtuple("Group", "kind count side ahead route once active delay",
                                defaults=((), False, 3, 4.0))
-# Every zombie is the ragdoll template (the plain one has no bones for the zombies' animations).
+# Every zombie is the ragdoll template, whose body parts take shots by their own multipliers.
 TEMPLATE = "zombie"
 
 

@@ -136,15 +136,29 @@ BLOCKS = [("Barricade", 20, -21, 8, 2.2, 0.8, [0.45, 0.3, 0.16, 1], "Wood"),
           ("Container", -20, 23, 3, 2.4, 6, [0.2, 0.35, 0.45, 1], "Metal")]
 
 
+def drawn_wall(name, centre, size, tag, colour):
+    """A box standing from the scene's load, drawn as a cube, that the navigation mesh leads around."""
+    node = box(name, centre, size, 0, tag, False)
+    node["components"][:0] = [{"type": "MeshFilter", "fields": {"mesh": "cube"}},
+                              {"type": "MeshRenderer", "fields": {"sharedMaterial": {"color": colour}}}]
+    return node
+
+
 def blocks():
-    """They stand in the town from the scene's load, so the navigation mesh leads around them."""
-    out = []
-    for name, x, z, sx, sy, sz, colour, tag in BLOCKS:
-        node = box(name, (x, sy / 2, z), (sx, sy, sz), 0, tag, False)
-        node["components"][:0] = [{"type": "MeshFilter", "fields": {"mesh": "cube"}},
-                                  {"type": "MeshRenderer", "fields": {"sharedMaterial": {"color": colour}}}]
-        out.append(node)
-    return out
+    return [drawn_wall(name, (x, sy / 2, z), (sx, sy, sz), tag, colour) for name, x, z, sx, sy, sz, colour, tag in BLOCKS]
+
+
+# The town's edge: a wall round the ground, so that no one walks off the world and falls for ever.
+EDGE_WALL = (3.0, 1.0, [0.38, 0.36, 0.34, 1])  # height, thickness, colour
+
+
+def edge_walls():
+    height, thick, colour = EDGE_WALL
+    inner = TOWN_SIZE / 2 - thick / 2
+    sides = [("North", (0, inner), (TOWN_SIZE, thick)), ("South", (0, -inner), (TOWN_SIZE, thick)),
+             ("East", (inner, 0), (thick, TOWN_SIZE)), ("West", (-inner, 0), (thick, TOWN_SIZE))]
+    return [drawn_wall(f"Edge {side}", (x, height / 2, z), (sx, height, sz), "Stone", colour)
+            for side, (x, z), (sx, sz) in sides]
 
 
 def field_pieces():
@@ -211,7 +225,8 @@ def town_solids():
     ground = box("Ground", (0, -0.1, 0), (TOWN_SIZE, 0.2, TOWN_SIZE), 0, "Dirt", True)
     street = json.loads((PREFABS / "town_street.json").read_text())["objects"][0]["children"]
     streets = [s for i, (at, yaw) in enumerate(STREETS) for s in solids_of(f"Street {i + 1}", street, at, yaw)]
-    return {"name": "Town", "children": [ground, *streets, *solids_of("Field", field_pieces()), *blocks()]}
+    return {"name": "Town", "children": [ground, *streets, *solids_of("Field", field_pieces()), *blocks(),
+                                      *edge_walls()]}
 
 
 def npc_manager():
@@ -269,7 +284,7 @@ def minimap():
                       "spots": spots, "spotMarks": [f"{view}/Town/Spot{i + 1}" for i in range(len(spots))]}},
                   children=[town])
     buttons = [
-        button("HideMap", rect((1, 1), pivot=(1, 1), size=(110, 44), pos=(-20, -250)), "Hide map", hud_call("hide_map")),
+        button("HideMap", rect((1, 1), pivot=(1, 1), size=(130, 44), pos=(-20, -250)), "Hide map", hud_call("hide_map")),
         button("ShowMap", rect((1, 1), pivot=(1, 1), size=(110, 44), pos=(-20, -20)), "Map", hud_call("show_map"),
                active=False)]
     return map_view, buttons
@@ -347,8 +362,10 @@ def result_panel(name, title, prefix, buttons, ads):
                                    pos=((i - (len(buttons) - 1) / 2) * width, 30)), b,
                            [call("Canvas", "level_end", b.lower())])
                     for i, b in enumerate(buttons)]
-    # Hidden until level_end shows the one that applies, so that only its panel's ad script acts.
-    return ui(name, rect(size=(660, 460), pos=(0, 20)), image(WINDOW), {"type": ads}, children=[
+    # Hidden until level_end shows the one that applies, so that only its panel's ad script acts. Hung from the
+    # top just below the cash, so that a wide screen (a shorter canvas) does not push the two together.
+    layout = rect((0.5, 1), pivot=(0.5, 1), size=(660, 420), pos=(0, -154))
+    return ui(name, layout, image(WINDOW), {"type": ads}, children=[
         text("Title", rect((0.5, 1), pivot=(0.5, 1), size=(600, 70), pos=(0, -20)), title, 44),
         *row_nodes, *button_nodes], active=False)
 

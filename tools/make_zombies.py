@@ -5,7 +5,8 @@
   health; seven bones (Hips, Spine, Head, arms, legs) on layer 13 tagged "Flesh", each a kinematic body
   with a collider, a joint to its parent and a LocationDamage (the head doubles the player's damage and
   counts head shots); the body mesh on Hips/Body; appearance and death bursts; voices, steps, death sound.
-- assets/prefabs/zombie_plain.json: one body, no bones; it dies into zombie_dead.json, a body that falls.
+- assets/prefabs/zombie_plain.json: one body for shots and pushes, its look on the same bones as plain
+  transforms (so it walks, runs and strikes); it dies into zombie_dead.json, a body that falls.
 - assets/scenes/arena.json: a flat 60 x 60 m yard with one wall across it, the player at the origin
   facing +Z, "NPC Manager", its navigation mesh and a light; for level designers and tests.
 
@@ -51,15 +52,20 @@ def effects(root):
             "clip": GROANS[2], "playOnAwake": False, "spatialBlend": 1, "volume": 0.9}}]}]}
 
 
-def bone(name, pos, collider, visuals, parent_path=None, children=(), head=False):
+def bone(name, pos, collider, visuals, parent_path=None, children=(), head=False, ragdoll=None):
+    """A part the animations move. In a ragdoll (named by `ragdoll`) it is also a kinematic body on the zombie
+    layer with its collider, damage and joint; otherwise a plain transform carrying its look."""
+    node = {"name": name, "position": list(pos), "children": [*visuals, *children]}
+    if ragdoll is None:
+        return node
     components = [{"type": "Rigidbody", "fields": {"isKinematic": True, "mass": 6}}, collider,
-                  {"type": "LocationDamage", "fields": {"AIComponent": "zombie", **(
+                  {"type": "LocationDamage", "fields": {"AIComponent": ragdoll, **(
                       {"damageMultiplier": 2, "headShot": "audio/impact_flesh.wav"} if head else {})}}]
     if parent_path:
-        components.append({"type": "CharacterJoint", "fields": {"connectedBody": parent_path, "axis": [1, 0, 0],
-                                                                 "swingAxis": [0, 0, 1]}})
-    return {"name": name, "layer": ZOMBIE_LAYER, "tag": "Flesh", "position": list(pos), "components": components,
-            "children": [*visuals, *children]}
+        components.append({"type": "CharacterJoint", "fields": {"connectedBody": f"{ragdoll}/{parent_path}",
+                                                                 "axis": [1, 0, 0], "swingAxis": [0, 0, 1]}})
+    return {"name": name, "layer": ZOMBIE_LAYER, "tag": "Flesh", "position": node["position"],
+            "components": components, "children": node["children"]}
 
 
 def box(size, center=(0, 0, 0)):
@@ -70,41 +76,43 @@ def capsule(height, radius, center):
     return {"type": "CapsuleCollider", "fields": {"height": height, "radius": radius, "center": list(center)}}
 
 
-def arm(side, x, drop):
+def arm(side, x, drop, ragdoll):
     visuals = [part("Sleeve", "cube", SHIRT, (0, -0.12, 0), (0.14, 0.26, 0.14)),
                part("Forearm", "cube", SKIN, (0, -0.4, 0), (0.1, 0.32, 0.1)),
                part("Hand", "cube", SKIN_DARK, (0, -0.6, 0.01), (0.12, 0.12, 0.05))]
-    return bone(side + "Arm", (x, 0.36 - drop, 0.04), box((0.16, 0.72, 0.16), (0, -0.33, 0)), visuals, "zombie/Hips/Spine")
+    return bone(side + "Arm", (x, 0.36 - drop, 0.04), box((0.16, 0.72, 0.16), (0, -0.33, 0)), visuals, "Hips/Spine",
+                ragdoll=ragdoll)
 
 
-def leg(side, x, lift):
+def leg(side, x, lift, ragdoll):
     visuals = [part("Leg", "cube", PANTS, (0, -0.4 + lift / 2, 0), (0.17, 0.8 - lift, 0.2)),
                part("Shin", "cube", SKIN_DARK, (0, -0.74, 0.02), (0.15, 0.12, 0.16)),
                part("Foot", "cube", [0.12, 0.1, 0.09, 1], (0, -0.84, 0.06), (0.16, 0.08, 0.28))]
-    return bone(side + "UpLeg", (x, -0.04, 0), box((0.18, 0.88, 0.18), (0, -0.44, 0)), visuals, "zombie/Hips")
+    return bone(side + "UpLeg", (x, -0.04, 0), box((0.18, 0.88, 0.18), (0, -0.44, 0)), visuals, "Hips", ragdoll=ragdoll)
 
 
-def ragdoll():
-    """Hips at 0.88 m; the body mesh (Hips/Body) first under Hips, as the death effect expects."""
+def skeleton(owner, ragdoll):
+    """Hips at 0.88 m and the bones below it, named as the zombie's animations name them; the body mesh
+    (Hips/Body) first under Hips, as the death effect expects. With `ragdoll` the bones are bodies (see bone)."""
+    ragdoll = owner if ragdoll else None
     body = {"name": "Body", "position": [0, 0, 0], "scale": [0.42, 0.18, 0.23], "components": [
         {"type": "SkinnedMeshRenderer", "fields": {"sharedMesh": "cube", "sharedMaterial": {"color": PANTS},
-                                                   "rootBone": "zombie/Hips"}}]}
+                                                   "rootBone": f"{owner}/Hips"}}]}
     head = bone("Head", (0.02, 0.56, 0.06), {"type": "SphereCollider", "fields": {"radius": 0.17}}, [
         part("Skull", "cube", SKIN, (0, 0, 0), (0.27, 0.3, 0.27), (18, 6, 10)),
         part("Jaw", "cube", SKIN_DARK, (0, -0.14, 0.06), (0.22, 0.08, 0.2), (30, 6, 10)),
         part("EyeL", "cube", EYE, (-0.065, 0.05, 0.13), (0.05, 0.035, 0.01), (18, 6, 10), emission=[0.9, 0.8, 0.3, 1]),
         part("EyeR", "cube", EYE, (0.065, 0.06, 0.13), (0.05, 0.035, 0.01), (18, 6, 10), emission=[0.9, 0.8, 0.3, 1]),
         part("Hair", "cube", [0.1, 0.1, 0.08, 1], (0, 0.16, 0.0), (0.28, 0.05, 0.26), (18, 6, 10))],
-        "zombie/Hips/Spine", head=True)
+        "Hips/Spine", head=True, ragdoll=ragdoll)
     spine = bone("Spine", (0, 0.1, 0), box((0.48, 0.5, 0.27), (0, 0.22, 0.02)), [
         part("Torso", "cube", SHIRT, (0, 0.22, 0.02), (0.48, 0.48, 0.26)),
         part("Rip", "cube", SKIN, (0.12, 0.12, 0.15), (0.16, 0.2, 0.02), (0, 0, 12)),
         part("Blood", "cube", BLOOD, (-0.1, 0.3, 0.16), (0.14, 0.1, 0.02), (0, 0, -20)),
-        part("Neck", "cube", SKIN_DARK, (0, 0.5, 0.04), (0.12, 0.1, 0.12))], "zombie/Hips",
-        children=[head, arm("Left", -0.31, 0.0), arm("Right", 0.31, 0.04)])
-    hips = bone("Hips", (0, 0.88, 0), box((0.42, 0.2, 0.24)), [body], None,
-                children=[spine, leg("Left", -0.12, 0.0), leg("Right", 0.12, 0.04)])
-    return hips
+        part("Neck", "cube", SKIN_DARK, (0, 0.5, 0.04), (0.12, 0.1, 0.12))], "Hips",
+        children=[head, arm("Left", -0.31, 0.0, ragdoll), arm("Right", 0.31, 0.04, ragdoll)], ragdoll=ragdoll)
+    return bone("Hips", (0, 0.88, 0), box((0.42, 0.2, 0.24)), [body], None,
+                children=[spine, leg("Left", -0.12, 0.0, ragdoll), leg("Right", 0.12, 0.04, ragdoll)], ragdoll=ragdoll)
 
 
 def npc(name, body_children, damage_fields, extra_components=()):
@@ -124,23 +132,19 @@ def npc(name, body_children, damage_fields, extra_components=()):
 
 
 def zombie():
-    return npc("zombie", [ragdoll()], {"hitPoints": 100, "removeBody": True, "bodyStayTime": 15},
+    return npc("zombie", [skeleton("zombie", ragdoll=True)], {"hitPoints": 100, "removeBody": True, "bodyStayTime": 15},
                [{"type": "RemoveBody"}])
 
 
-def plain_look(name):
-    """The zombie's look as one stiff body: the model of make_art.py under a first child."""
-    return {"name": name, "children": [{"prefab": "zombie_model", "name": "Model"}]}
-
-
 def zombie_plain():
-    doc = npc("zombie_plain", [{"name": "Body", "layer": ZOMBIE_LAYER, "tag": "Flesh", "components": [
+    """One stiff body for shots and pushes; the same bones as the ragdoll carry its look, so the animations
+    move it, but as plain transforms without bodies of their own."""
+    return npc("zombie_plain", [skeleton("zombie_plain", ragdoll=False), {"name": "Body", "layer": ZOMBIE_LAYER, "tag": "Flesh",
+                                                             "components": [
         {"type": "Rigidbody", "fields": {"isKinematic": True, "mass": 60}},
         capsule(1.75, 0.3, (0, 0.88, 0)),
-        {"type": "LocationDamage", "fields": {"AIComponent": "zombie_plain"}}],
-        "children": [plain_look("Look")]}],
+        {"type": "LocationDamage", "fields": {"AIComponent": "zombie_plain"}}]}],
         {"hitPoints": 100, "deadReplacement": {"prefab": "zombie_dead"}, "removeBody": True, "bodyStayTime": 15})
-    return doc
 
 
 def zombie_dead():

@@ -109,6 +109,14 @@ Console::Console(Engine& engine, float frameSeconds) : engine_(engine), frameSec
   AddAdCommands(*this);
   AddScreenCommands(*this);
   AddStatsCommands(*this);
+  // The command words, including those the game adds later; a script prints them as `print` would.
+  AddCommand("help", [](Console& c, std::string_view rest) {
+    if (!rest.empty()) return ConsoleReply::Bad("help takes no argument");
+    Json words = Json::array();
+    for (const auto& [word, handler] : c.commands_) words.push_back(word);
+    if (c.printTo) *c.printTo << DumpJson(words) << '\n' << std::flush;
+    return ConsoleReply::Value(std::move(words));
+  });
 }
 
 void Console::AdvanceFrames(long long n) {
@@ -123,7 +131,7 @@ ConsoleReply Console::Execute(std::string_view line) {
   std::string_view rest = line;
   std::string_view word = NextWord(rest);
   auto it = commands_.find(word);
-  if (it == commands_.end()) return ConsoleReply::Bad("unknown command '" + std::string(word) + "'");
+  if (it == commands_.end()) return ConsoleReply::Bad("unknown command '" + std::string(word) + "' (help lists them)");
   try {
     return it->second(*this, rest);
   } catch (const std::exception& e) {  // a fault in game code under a command must not end the run

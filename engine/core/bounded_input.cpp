@@ -73,22 +73,31 @@ bool ReadBoundedFile(const std::filesystem::path& path, std::string& out, std::s
     error = Cause(path, fmt::format("larger than {} bytes", maxBytes));
   } else {
     ok = true;
-    char buffer[65536];
+    // Read straight into the text, sized by the file: one allocation, no copy.
+    // One byte more than the file, to notice one that grew while being read.
+    std::size_t capacity = static_cast<std::size_t>(info.st_size) + 1;
+    out.resize(capacity);
+    std::size_t size = 0;
     for (;;) {
-      ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (size == capacity) {
+        capacity = std::min(capacity * 2, maxBytes + 1);
+        out.resize(capacity);
+      }
+      ssize_t n = ::read(fd, out.data() + size, capacity - size);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         error = Cause(path, std::strerror(errno));
         ok = false;
       }
       if (n <= 0) break;
-      out.append(buffer, static_cast<std::size_t>(n));
-      if (out.size() > maxBytes) {  // the file grew while being read
+      size += static_cast<std::size_t>(n);
+      if (size > maxBytes) {  // the file grew while being read
         error = Cause(path, fmt::format("larger than {} bytes", maxBytes));
         ok = false;
         break;
       }
     }
+    out.resize(size);
   }
   ::close(fd);
   if (!ok) out.clear();

@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
 
 namespace zs {
 namespace {
@@ -73,16 +75,25 @@ class WellFormedReader {
     }
   }
 
+  // The items gather in a list kept per depth, so that the array is made in
+  // one allocation of its size rather than grown item by item.
   bool Array(json& out, int depth) {
     if (depth > maxDepth_) return false;
     ++p_;  // [
-    out = json::array();
-    auto& items = out.get_ref<json::array_t&>();
+    while (pending_.size() < static_cast<std::size_t>(depth)) pending_.emplace_back();
+    std::vector<json>& items = pending_[static_cast<std::size_t>(depth - 1)];
+    items.clear();
     SkipSpace();
-    if (p_ != end_ && *p_ == ']') return ++p_, true;
+    if (p_ != end_ && *p_ == ']') return ++p_, out = json::array(), true;
     for (;;) {
       if (!Value(items.emplace_back(), depth)) return false;
-      if (bool closed = false; !AfterItem(']', closed) || closed) return closed;
+      bool closed = false;
+      if (!AfterItem(']', closed)) return false;
+      if (!closed) continue;
+      out = json::array();
+      out.get_ref<json::array_t&>().assign(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()));
+      items.clear();
+      return true;
     }
   }
 
@@ -231,6 +242,8 @@ class WellFormedReader {
   const char* p_;
   const char* end_;
   int maxDepth_;
+  // By depth, from 1; a deque, so that a deeper array adding its list moves none of the outer ones.
+  std::deque<std::vector<json>> pending_;
 };
 
 }  // namespace

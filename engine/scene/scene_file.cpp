@@ -13,6 +13,59 @@
 namespace zs {
 namespace {
 
+// The parsed file of template NAME, checked to hold one object; false (with a
+// logged error) when it cannot be read or is malformed.
+bool ReadTemplateFile(std::string_view name, Json& doc, std::string& file) {
+  file = Assets::PathOf("prefabs/" + std::string(name) + ".json");
+  std::string error;
+  if (!ReadJsonFile(file, doc, error)) {
+    Log::Errorf("template '{}': {}", name, error);
+    return false;
+  }
+  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array() || doc["objects"].size() != 1) {
+    Log::Errorf("template '{}': {}: a template file holds exactly one object", name, file);
+    return false;
+  }
+  return true;
+}
+
+// Marks a template as being built while it lives, so that one naming itself is refused.
+class TemplateInProgress {
+ public:
+  explicit TemplateInProgress(std::string_view name) {
+    if (std::find(names().begin(), names().end(), name) != names().end()) {
+      Log::Errorf("template '{}' refers to itself", name);
+      return;
+    }
+    names().emplace_back(name);
+    entered_ = true;
+  }
+  ~TemplateInProgress() {
+    if (entered_) names().pop_back();
+  }
+  TemplateInProgress(const TemplateInProgress&) = delete;
+  TemplateInProgress& operator=(const TemplateInProgress&) = delete;
+  // False when the template was being built already.
+  bool entered() const { return entered_; }
+
+ private:
+  bool entered_ = false;
+  static std::vector<std::string>& names() {
+    static std::vector<std::string> building;
+    return building;
+  }
+};
+
+// How often each template is placed as an object of the file ({"prefab": NAME}).
+void CountTemplateUses(const Json& objects, std::map<std::string, int, std::less<>>& uses) {
+  if (!objects.is_array()) return;
+  for (const Json& obj : objects) {
+    if (!obj.is_object()) continue;
+    if (auto it = obj.find("prefab"); it != obj.end() && it->is_string()) ++uses[it->get_ref<const std::string&>()];
+    if (auto it = obj.find("children"); it != obj.end()) CountTemplateUses(*it, uses);
+  }
+}
+
 struct PendingFields {
   Component* component;
   const Json* fields;
@@ -23,12 +76,14 @@ class Builder {
  public:
   Builder(std::string file, bool asTemplates) : file_(std::move(file)), templates_(asTemplates) {}
 
-  bool Build(const Json& doc, std::vector<GameObject*>& roots) {
+  // The file's objects, as roots or below `parent`.
+  bool Build(const Json& doc, std::vector<GameObject*>& roots, Transform* parent = nullptr) {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
       return Fail("", "the file needs a list \"objects\"");
     World::BuildScope scope(World::Current());
+    CountTemplateUses(doc["objects"], templateUses_);
     for (const Json& obj : doc["objects"]) {
-      bool ok = BuildObject(obj, nullptr, "") != nullptr;
+      bool ok = BuildObject(obj, parent, "") != nullptr;
       roots = roots_;  // a root that failed half-way is handed back too, to be removed
       if (!ok) return false;
     }
@@ -43,6 +98,12 @@ class Builder {
   bool Fail(const std::string& object, const std::string& message) {
     if (error.empty()) error = file_ + (object.empty() ? "" : ": object '" + object + "'") + ": " + message;
     return false;
+  }
+
+  // The member `key` of a JSON object, or null: one look-up where contains() and [] take two.
+  static const Json* Member(const Json& obj, const char* key) {
+    auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
   }
 
   // A member that must be a string when present; another type is an error, not a throw.
@@ -68,22 +129,22 @@ class Builder {
     }
     std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     GameObject& go = World::Current().CreateDormant(name, parent, templates_);
-    if (!parent) roots_.push_back(&go);
+    if (parentPath.empty()) roots_.push_back(&go);
     if (!ApplyObjectProperties(go, obj, path)) return nullptr;
-    if (obj.contains("components")) {
-      if (!obj["components"].is_array()) {
+    if (const Json* components = Member(obj, "components")) {
+      if (!components->is_array()) {
         Fail(path, "\"components\" must be a list");
         return nullptr;
       }
-      for (const Json& cj : obj["components"])
+      for (const Json& cj : *components)
         if (!AddComponent(go, cj, path)) return nullptr;
     }
-    if (obj.contains("children")) {
-      if (!obj["children"].is_array()) {
+    if (const Json* children = Member(obj, "children")) {
+      if (!children->is_array()) {
         Fail(path, "\"children\" must be a list");
         return nullptr;
       }
-      for (const Json& child : obj["children"])
+      for (const Json& child : *children)
         if (!BuildObject(child, &go.transform(), path)) return nullptr;
     }
     return &go;
@@ -91,16 +152,14 @@ class Builder {
 
   GameObject* BuildPrefabInstance(const Json& obj, Transform* parent, const std::string& parentPath) {
     std::string prefab = obj["prefab"].is_string() ? obj["prefab"].get<std::string>() : "";
-    GameObject* tmpl = Prefabs::Get(prefab);
-    if (!tmpl) {
+    GameObject* made = UsedOnce(prefab) ? BuildTemplateInPlace(prefab, parent) : CopyTemplate(prefab, parent);
+    if (!made) {
       Fail(parentPath, "unknown template '" + prefab + "'");
       return nullptr;
     }
-    std::string name = tmpl->name;
-    if (!ReadString(obj, "name", name, parentPath)) return nullptr;
-    GameObject& go = World::Current().Copy(*tmpl, parent);
-    if (!parent) roots_.push_back(&go);
-    go.name = name;
+    if (parentPath.empty()) roots_.push_back(made);
+    GameObject& go = *made;
+    if (!ReadString(obj, "name", go.name, parentPath)) return nullptr;
     std::string path = parentPath.empty() ? go.name : parentPath + "/" + go.name;
     if (!ApplyObjectProperties(go, obj, path)) return nullptr;
     if (obj.contains("overrides")) {
@@ -125,54 +184,84 @@ class Builder {
     return &go;
   }
 
+  // A template named once in this file and not loaded yet is built from its
+  // file straight where it goes: building it apart and copying it costs twice.
+  bool UsedOnce(std::string_view prefab) const {
+    auto it = templateUses_.find(prefab);
+    return it != templateUses_.end() && it->second == 1 && !Prefabs::Loaded(prefab);
+  }
+
+  static GameObject* CopyTemplate(std::string_view prefab, Transform* parent) {
+    GameObject* tmpl = Prefabs::Get(prefab);
+    if (!tmpl) return nullptr;
+    GameObject& copy = World::Current().Copy(*tmpl, parent);
+    copy.name = tmpl->name;
+    return &copy;
+  }
+
+  // The template's object built below `parent`; null (with the error logged, as
+  // Prefabs::Get does) when its file is faulty, leaving nothing behind.
+  GameObject* BuildTemplateInPlace(std::string_view prefab, Transform* parent) {
+    TemplateInProgress guard(prefab);
+    Json doc;
+    std::string file;
+    if (!guard.entered() || !ReadTemplateFile(prefab, doc, file)) return nullptr;
+    Builder inner(file, templates_);
+    std::vector<GameObject*> built;
+    if (inner.Build(doc, built, parent)) return built.front();
+    Log::Error(inner.error);
+    for (GameObject* go : built) World::Current().RemoveTreeNow(*go);
+    return nullptr;
+  }
+
   bool ApplyObjectProperties(GameObject& go, const Json& obj, const std::string& path) {
     ReadContext ctx;
     Transform& t = go.transform();
-    if (obj.contains("tag")) {
-      if (!obj["tag"].is_string()) return Fail(path, "\"tag\" must be a string");
-      go.tag = obj["tag"].get<std::string>();
+    if (const Json* tag = Member(obj, "tag")) {
+      if (!tag->is_string()) return Fail(path, "\"tag\" must be a string");
+      go.tag = tag->get<std::string>();
     }
-    if (obj.contains("layer")) {
-      if (!obj["layer"].is_number_integer() || obj["layer"].get<std::int64_t>() < 0 || obj["layer"].get<std::int64_t>() > 31)
+    if (const Json* layer = Member(obj, "layer")) {
+      if (!layer->is_number_integer() || layer->get<std::int64_t>() < 0 || layer->get<std::int64_t>() > 31)
         return Fail(path, "\"layer\" must be a number from 0 to 31");
-      go.set_layer(obj["layer"].get<int>());
+      go.set_layer(layer->get<int>());
     }
-    if (obj.contains("active")) {
-      if (!obj["active"].is_boolean()) return Fail(path, "\"active\" must be true or false");
-      go.SetActive(obj["active"].get<bool>());
+    if (const Json* active = Member(obj, "active")) {
+      if (!active->is_boolean()) return Fail(path, "\"active\" must be true or false");
+      go.SetActive(active->get<bool>());
     }
     Vector3 v;
     Quaternion q;
-    if (obj.contains("position")) {
-      if (!Codec<Vector3>::FromJson(v, obj["position"], ctx)) return Fail(path, "position: " + ctx.error);
+    if (const Json* position = Member(obj, "position")) {
+      if (!Codec<Vector3>::FromJson(v, *position, ctx)) return Fail(path, "position: " + ctx.error);
       t.set_localPosition(v);
     }
-    if (obj.contains("rotation")) {
-      if (!Codec<Quaternion>::FromJson(q, obj["rotation"], ctx)) return Fail(path, "rotation: " + ctx.error);
+    if (const Json* rotation = Member(obj, "rotation")) {
+      if (!Codec<Quaternion>::FromJson(q, *rotation, ctx)) return Fail(path, "rotation: " + ctx.error);
       t.set_localRotation(q);
     }
-    if (obj.contains("scale")) {
-      if (!Codec<Vector3>::FromJson(v, obj["scale"], ctx)) return Fail(path, "scale: " + ctx.error);
+    if (const Json* scale = Member(obj, "scale")) {
+      if (!Codec<Vector3>::FromJson(v, *scale, ctx)) return Fail(path, "scale: " + ctx.error);
       t.set_localScale(v);
     }
     return true;
   }
 
   bool AddComponent(GameObject& go, const Json& cj, const std::string& path) {
-    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-      return Fail(path, "a component needs a \"type\"");
-    std::string typeName = cj["type"].get<std::string>();
+    const Json* typeMember = cj.is_object() ? Member(cj, "type") : nullptr;
+    if (!typeMember || !typeMember->is_string()) return Fail(path, "a component needs a \"type\"");
+    const std::string& typeName = typeMember->get_ref<const std::string&>();
     const TypeInfo* type = TypeRegistry::Find(typeName);
     if (!type) return Fail(path, "unknown component type '" + typeName + "'");
     if (!type->create) return Fail(path, "component type '" + typeName + "' is abstract");
     Component* c = typeName == "Transform" ? &go.transform() : &World::Current().AddComponentTo(go, *type);
-    if (cj.contains("enabled")) {
-      if (!cj["enabled"].is_boolean()) return Fail(path, typeName + ".enabled must be true or false");
-      c->set_enabled(cj["enabled"].get<bool>());
+    if (const Json* enabled = Member(cj, "enabled")) {
+      if (!enabled->is_boolean()) return Fail(path, typeName + ".enabled must be true or false");
+      c->set_enabled(enabled->get<bool>());
     }
-    if (cj.contains("fields")) {
-      if (!cj["fields"].is_object()) return Fail(path, typeName + ": \"fields\" must be an object");
-      pending_.push_back({c, &cj["fields"], path});
+    if (const Json* fields = Member(cj, "fields")) {
+      if (!fields->is_object()) return Fail(path, typeName + ": \"fields\" must be an object");
+      pending_.push_back({c, fields, path});
     }
     return true;
   }
@@ -222,6 +311,7 @@ class Builder {
   bool templates_;
   std::vector<GameObject*> roots_;
   std::vector<PendingFields> pending_;
+  std::map<std::string, int, std::less<>> templateUses_;
 };
 
 }  // namespace
@@ -262,31 +352,22 @@ std::map<std::string, Ref<GameObject>, std::less<>>& cache() {
 GameObject* Get(std::string_view name) {
   auto it = cache().find(name);
   if (it != cache().end() && it->second) return it->second.get();
-  static std::vector<std::string> loading;  // guards against a template that names itself
-  if (std::find(loading.begin(), loading.end(), name) != loading.end()) {
-    Log::Errorf("template '{}' refers to itself", name);
-    return nullptr;
-  }
-  std::string file = Assets::PathOf("prefabs/" + std::string(name) + ".json");
+  TemplateInProgress guard(name);
   Json doc;
-  std::string error;
-  if (!ReadJsonFile(file, doc, error)) {
-    Log::Errorf("template '{}': {}", name, error);
-    return nullptr;
-  }
-  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array() || doc["objects"].size() != 1) {
-    Log::Errorf("template '{}': {}: a template file holds exactly one object", name, file);
-    return nullptr;
-  }
-  loading.emplace_back(name);
+  std::string file;
+  if (!guard.entered() || !ReadTemplateFile(name, doc, file)) return nullptr;
   BuildResult built = BuildObjects(doc, file, true);
-  loading.pop_back();
   if (!built.error.empty()) {
     Log::Error(built.error);
     return nullptr;
   }
   cache()[std::string(name)] = built.roots.front();
   return built.roots.front();
+}
+
+bool Loaded(std::string_view name) {
+  auto it = cache().find(name);
+  return it != cache().end() && it->second;
 }
 
 void Clear() { cache().clear(); }

@@ -38,6 +38,8 @@ namespace Prefabs {
 // The template of assets/prefabs/NAME.json, loaded on first use; null (with a
 // logged error) when it is missing or malformed.
 GameObject* Get(std::string_view name);
+// True when NAME is loaded: Get would not read its file.
+bool Loaded(std::string_view name);
 void Clear();
 }  // namespace Prefabs
 

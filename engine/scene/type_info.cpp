@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 
+#include <unordered_map>
 
 namespace zs {
 
@@ -43,6 +44,11 @@ std::vector<const TypeInfo*>& types() {
   static std::vector<const TypeInfo*> all;
   return all;
 }
+// Every scene object's components are looked up by name: a table, not a walk of the list.
+std::unordered_map<std::string_view, const TypeInfo*>& byName() {
+  static std::unordered_map<std::string_view, const TypeInfo*> table;
+  return table;
+}
 }  // namespace
 
 bool Register(const TypeInfo& type) {
@@ -50,14 +56,16 @@ bool Register(const TypeInfo& type) {
     Log::Errorf("two component types share the name '{}'; the second is not registered", type.name);
     return false;
   }
-  if (!Find(type.name)) types().push_back(&type);
+  if (!Find(type.name)) {
+    types().push_back(&type);
+    byName().emplace(type.name, &type);
+  }
   return true;
 }
 
 const TypeInfo* Find(std::string_view name) {
-  for (const TypeInfo* t : types())
-    if (t->name == name) return t;
-  return nullptr;
+  auto it = byName().find(name);
+  return it == byName().end() ? nullptr : it->second;
 }
 
 const std::vector<const TypeInfo*>& All() { return types(); }

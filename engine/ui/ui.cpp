@@ -206,6 +206,12 @@ bool AnyPointerPressing() {
   return false;
 }
 
+bool PointerPressing(int pointerId) {
+  for (const PointerState& p : pointers())
+    if (p.inUse && p.id == pointerId) return p.press.get() != nullptr;
+  return false;
+}
+
 void ResetPointers() { pointers() = {}; }
 
 void SetObserver(EventObserver* o) { uiObserver() = o; }

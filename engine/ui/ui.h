@@ -35,6 +35,8 @@ void PointerUp(int pointerId, Vector2 screenPosition);
 // Whether some pointer is down on an object that takes presses (a button):
 // a mouse press that is a click on the interface, not a key to bind.
 bool AnyPointerPressing();
+// Whether that pointer is: its press belongs to the interface, not to the game.
+bool PointerPressing(int pointerId);
 // Forgets every pressed or hovered pointer (a scene load).
 void ResetPointers();
 

@@ -141,6 +141,23 @@ void FrontEnd::OnKey(const SDL_KeyboardEvent& e) {
   if (!e.repeat && !inputIgnored_) bindings_.SetSource(SDL_GetKeyName(e.keysym.sym), down ? 1.0f : 0.0f);
 }
 
+// A free cursor's left button goes to the interface first, and a press it takes (a button under the
+// cursor) is not also a game press: a click on OK fires no round. A release always reaches the
+// bindings, so that nothing stays held whichever way its press went.
+void FrontEnd::OnMouseButton(const SDL_MouseButtonEvent& e) {
+  bool down = e.type == SDL_MOUSEBUTTONDOWN;
+  if (e.button == SDL_BUTTON_LEFT && !cursorLocked_) {
+    Vector2 p = PixelOf(e.x, e.y);
+    if (down) {
+      UI::PointerDown(kMouse, p);
+      if (UI::PointerPressing(kMouse)) return;
+    } else {
+      UI::PointerUp(kMouse, p);
+    }
+  }
+  bindings_.SetSource(MouseButtonName(e.button), down ? 1.0f : 0.0f);
+}
+
 void FrontEnd::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) Handle(e);
@@ -167,18 +184,7 @@ void FrontEnd::Handle(const SDL_Event& e) {
       if (!cursorLocked_) UI::PointerMove(kMouse, PixelOf(e.motion.x, e.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      bindings_.SetSource(MouseButtonName(e.button.button), down ? 1.0f : 0.0f);
-      if (e.button.button == SDL_BUTTON_LEFT && !cursorLocked_) {
-        Vector2 p = PixelOf(e.button.x, e.button.y);
-        if (down)
-          UI::PointerDown(kMouse, p);
-        else
-          UI::PointerUp(kMouse, p);
-      }
-      break;
-    }
+    case SDL_MOUSEBUTTONUP: OnMouseButton(e.button); break;
     case SDL_MOUSEWHEEL: bindings_.AddMotion("Mouse Wheel", static_cast<float>(e.wheel.y)); break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:

@@ -27,6 +27,7 @@ constexpr double kTapSpacing = 0.4;       // s between taps of the reload and we
 constexpr float kHeadShotRange = 14.0f;   // m: nearer than this the head is worth the aim
 constexpr float kFightRange = 45.0f;      // m: farther zombies are walked toward, not shot
 constexpr float kTooClose = 2.2f;         // m: back off while firing
+constexpr float kBackStep = 1.0f;         // m of ground a step back needs behind the feet
 constexpr const char* kWeaponKeys[] = {"Select Weapon 0", "Select Weapon 1", "Select Weapon 2", "Select Weapon 3",
                                        "Select Weapon 4", "Select Weapon 5", "Select Weapon 6", "Select Weapon 7",
                                        "Select Weapon 8", "Select Weapon 9"};
@@ -189,9 +190,13 @@ void Autoplay::Walk(Intent& intent, const Orders& orders, ViewAngles view, doubl
     route_.Toward(feet, orders.walkTo, now);
     heading = Flat(route_.Next(feet) - feet);
   }
-  // A zombie at arm's length is backed away from, unless a zone wants the feet to stay.
-  if (!orders.standStill && !foes_.empty() && foes_.front().distance < kTooClose)
-    heading = Flat(feet - foes_.front().feet);
+  // A zombie at arm's length is backed away from, unless a zone wants the feet to stay, or the step
+  // back would leave the walkable ground (past the town's edge it is a fall without end).
+  if (!orders.standStill && !foes_.empty() && foes_.front().distance < kTooClose) {
+    zs::Vector3 away = Flat(feet - foes_.front().feet);
+    float length = zs::Vec::Magnitude(away);
+    if (length > 1e-3f && WalkableLine(feet, feet + away * (kBackStep / length))) heading = away;
+  }
   float length = zs::Vec::Magnitude(heading);
   bool walking = length > 0.05f;
   if (route_.Stuck(feet, walking, now)) {

@@ -1,5 +1,6 @@
 #include "game/bot/navigation.h"
 
+#include <optional>
 #include <span>
 
 #include "engine/nav/nav_system.h"
@@ -11,6 +12,14 @@ constexpr double kProgressSeconds = 1.0;
 constexpr float kProgressMetres = 0.5f;  // a walk covers more than this in a second (it runs at 4 m/s or more)
 
 }  // namespace
+
+bool WalkableLine(zs::Vector3 from, zs::Vector3 to) {
+  zs::NavSystem* nav = zs::NavSystem::Current();
+  zs::NavMesh* mesh = nav ? nav->mesh() : nullptr;
+  if (!mesh) return true;
+  std::optional<zs::NavRaycastHit> hit = mesh->Raycast(from, to);
+  return hit && !hit->blocked;
+}
 
 void Route::Toward(zs::Vector3 from, zs::Vector3 goal, double now) {
   bool fresh = count_ > 0 && FlatDistance(goal, goal_) < kReplanDistance && now < plannedAt_ + kReplanSeconds;

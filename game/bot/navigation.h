@@ -14,6 +14,10 @@ namespace game::bot {
 // The distance between two points along the ground, heights left out.
 inline float FlatDistance(zs::Vector3 a, zs::Vector3 b) { return std::hypot(b.x - a.x, b.z - a.z); }
 
+// Whether a straight walk from `from` to `to` stays on the navigation mesh
+// (true when the scene has none: nothing to tell).
+bool WalkableLine(zs::Vector3 from, zs::Vector3 to);
+
 class Route {
  public:
   // Plans anew when the goal moved more than `replanDistance` or the plan is old.

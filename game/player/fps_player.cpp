@@ -133,15 +133,17 @@ void FPSPlayer::Update() {
     zs::GameObject* zombie = nullptr;
     if (zs::Physics::Raycast(eye->transform().position(), eye->transform().forward(), hit, zs::Mathf::kInfinity,
                              static_cast<int>(layers::kAll))) {
-      zs::Transform* struck = hit.transform();
-      if (struck && struck->gameObject().CompareTag(tags::kShownZombie)) {
-        // The zombie itself, not the body part: the ray wanders over its parts while it moves.
+      // The zombie itself, not the body part: the ray strikes a ragdoll bone ("Flesh") and wanders over
+      // the parts while the zombie moves, but only the zombie's own object shows that it has appeared.
+      if (zs::Transform* struck = hit.transform()) {
         AI* brain = struck->gameObject().GetComponentInParent<AI>();
-        zombie = brain ? &brain->gameObject() : &struck->gameObject();
+        zs::GameObject& owner = brain ? brain->gameObject() : struck->gameObject();
+        if (owner.CompareTag(tags::kShownZombie)) zombie = &owner;
       }
     }
     aimOnZombie_ = zombie != nullptr;
-    isFiring = AimAssistFires(zombie);
+    WeaponBehavior* weapon = WeaponBehaviorComponent.get();
+    isFiring = AimAssistFires(zombie) && (!weapon || weapon->WantsTriggerPull());
     if (zs::Image* crosshair = crosshairImage.get(); crosshair && crossHairSprites.size() >= 2)
       crosshair->sprite = crossHairSprites[aimOnZombie_ ? 1 : 0];
   }

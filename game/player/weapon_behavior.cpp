@@ -64,6 +64,11 @@ bool WeaponBehavior::reloading() const {
   return sights && sights->reloading;
 }
 
+bool WeaponBehavior::WantsTriggerPull() const {
+  bool loaded = doReload ? bulletsLeft >= 1 : ammo >= 1;
+  return loaded && !(semiAuto && semiState) && !(burstFire && burstHold);
+}
+
 void WeaponBehavior::set_reloading(bool value) {
   if (Ironsights* sights = IronsightsComponent.get()) sights->reloading = value;
 }

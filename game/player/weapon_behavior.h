@@ -268,6 +268,10 @@ class WeaponBehavior : public zs::Behaviour,
   void set_reloading(bool value);
   bool IsMagazineWeapon() const { return bulletsToReload >= bulletsPerClip; }
   bool IsHidden() const;
+  // Whether a finger on the trigger now would try a new shot: a round in the gun, and the press not
+  // already spent by a semi-automatic shot or a burst. The aim assist pulls only then, as a person
+  // taps: an empty magazine is let go of (so it reloads) and a semi-automatic gun fires again.
+  bool WantsTriggerPull() const;
   // Whether the weapon's current animation has played more than `fraction` of its clip.
   bool AnimPlayed(float fraction);
 

@@ -91,6 +91,7 @@ class FrontEnd final : public EngineSystem {
   void Handle(const SDL_Event& e);
   void OnWindowEvent(const SDL_WindowEvent& e);
   void OnFinger(const SDL_TouchFingerEvent& e);
+  void OnMouseButton(const SDL_MouseButtonEvent& e);
   void SetBackground(bool& reason, bool value);
   void DrawPlatformPlaceholders(int width, int height);
   void DrawOverlay(int width, int height);

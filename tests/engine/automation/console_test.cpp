@@ -84,6 +84,10 @@ TEST_F(ConsoleTest, BadWordsAreMalformedAndFailedExpectsAreFailures) {
                              "get NoType::x", "set \"Enemy\"/Target.hits \"many\"", "frames x",
                              "expect \"Enemy\".name ~ 1", "call \"Enemy\"/Target.Add 1"};
   for (const char* line : malformed) EXPECT_EQ(KindOf(line), ConsoleReply::Kind::Malformed) << line;
+  EXPECT_THAT(console.Execute("jump").error, ::testing::HasSubstr("help"));
+  console.AddCommand("jump", [](Console&, std::string_view) { return ConsoleReply::Value(true); });
+  EXPECT_THAT(Value("help"), ::testing::IsSupersetOf({"help", "jump", "spawn", "screenshot", "wait"}));
+  EXPECT_EQ(KindOf("help me"), ConsoleReply::Kind::Malformed);
   EXPECT_EQ(KindOf("expect \"Enemy\"/Target.hits == 1"), ConsoleReply::Kind::Failed);
   EXPECT_EQ(KindOf("expect \"Enemy\"/Target.hits <= 0.00001"), ConsoleReply::Kind::Ok);
   EXPECT_EQ(KindOf("until 0.5 \"Enemy\"/Target.hits > 0"), ConsoleReply::Kind::Failed);

@@ -1,5 +1,6 @@
 #include "engine/scene/scene_file.h"
 
+#include "engine/core/assets.h"
 #include "tests/support/recorder.h"
 
 #include <gmock/gmock.h>
@@ -125,6 +126,50 @@ TEST_F(SceneFile, CopiesKeepFieldsAndRemapInnerReferences) {
   EXPECT_EQ(h->label, "hi");
   EXPECT_EQ(h->entries[0].button.get(), b);
   EXPECT_EQ(h->recorder.get(), b->GetComponent<Recorder>());
+}
+
+// A template placed once is built where it goes, one placed more often is
+// copied: the objects come out alike either way.
+TEST_F(SceneFile, TemplatesPlacedOnceOrOftenComeOutAlike) {
+  fs::path root = fs::temp_directory_path() / ("zs-templates-" + std::to_string(::getpid()));
+  fs::create_directories(root / "prefabs");
+  std::ofstream(root / "prefabs" / "box.json") << R"({"objects": [{"name": "Box",
+    "components": [{"type": "Holder", "fields": {"label": "box", "recorder": "Box/Inner"}}],
+    "children": [{"name": "Inner", "components": [{"type": "Recorder"}]}]}]})";
+  std::ofstream(root / "prefabs" / "broken.json") << R"({"objects": [{"name": "B", "components": [{"type": "Nope"}]}]})";
+  std::ofstream(root / "prefabs" / "loop.json") << R"({"objects": [{"name": "L", "children": [{"prefab": "loop"}]}]})";
+  std::string previous = Assets::Root();
+  Assets::SetRoot(root.string());
+
+  const char* once = R"({"objects": [{"prefab": "box", "name": "Only", "position": [1, 2, 3],
+    "overrides": [{"path": "", "type": "Holder", "fields": {"speed": 4}}]}]})";
+  const char* twice = R"({"objects": [{"prefab": "box"}, {"prefab": "box", "name": "Two",
+    "overrides": [{"path": "", "type": "Holder", "fields": {"speed": 4}}]}]})";
+  for (const char* scene : {once, twice}) {
+    BuildResult r = Build(scene);
+    ASSERT_EQ(r.error, "") << scene;
+    GameObject& placed = *r.roots.back();
+    EXPECT_EQ(placed.name, scene == once ? "Only" : "Two");
+    EXPECT_EQ(r.roots.front()->name, scene == once ? "Only" : "Box");  // unnamed, it keeps the template's name
+    Holder* h = placed.GetComponent<Holder>();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->label, "box");
+    EXPECT_EQ(h->speed, 4.0f);
+    // The reference inside the template points into this placement, not into the template.
+    EXPECT_EQ(h->recorder.get(), placed.transform().GetChild(0)->gameObject().GetComponent<Recorder>());
+    EXPECT_FALSE(placed.isTemplate());
+    for (GameObject* go : r.roots) engine.world().RemoveTreeNow(*go);
+  }
+
+  std::size_t before = engine.world().objectCount();
+  for (const char* name : {"broken", "loop"}) {
+    BuildResult r = Build(std::string(R"({"objects": [{"name": "A", "children": [{"prefab": ")") + name + R"("}]}]})");
+    EXPECT_EQ(r.error, std::string("test.json: object 'A': unknown template '") + name + "'");
+    EXPECT_EQ(engine.world().objectCount(), before) << name;  // nothing half-built is left
+  }
+  Prefabs::Clear();
+  Assets::SetRoot(previous);
+  fs::remove_all(root);
 }
 
 TEST_F(SceneFile, ALoadThatFailsKeepsTheCurrentScene) {

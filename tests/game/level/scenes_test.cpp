@@ -129,5 +129,29 @@ TEST_F(Scenes, ButtonsFitOnScreenAndNeverCoverTheirNeighboursOnPhonesAndDesktops
   }
 }
 
+// The level-end window stands clear of the cash it adds to and of the promoted games around it.
+TEST_F(Scenes, TheLevelEndWindowsLeaveTheCashAndThePromotedGamesInView) {
+  Load("level_end");
+  zs::Transform& canvas = zs::GameObject::Find("Canvas")->transform();
+  auto screenRect = [&](const char* name) {  // the windows are hidden until the level's end shows one
+    zs::Transform* t = canvas.Find(name);
+    EXPECT_NE(t, nullptr) << name;
+    return t ? zs::RectTransform::ScreenRectOf(t->gameObject()) : zs::Rect{};
+  };
+  const std::pair<int, int> screens[] = {{1280, 720}, {2400, 1080}, {1024, 768}, {800, 480}, {720, 720}};
+  for (auto [w, h] : screens) {
+    zs::Screen::SetResolution(w, h);
+    for (const char* window : {"LevelComplete", "LevelFailed"}) {
+      zs::Rect r = screenRect(window);
+      for (const char* other : {"TotalCash", "MoreGames", "MoreGamesEnd1", "MoreGamesEnd2", "MoreGamesEnd3"}) {
+        zs::Rect o = screenRect(other);
+        bool apart = r.x + r.width <= o.x || o.x + o.width <= r.x || r.y + r.height <= o.y || o.y + o.height <= r.y;
+        EXPECT_TRUE(apart) << window << " covers " << other << " at " << w << "x" << h;
+      }
+    }
+  }
+  zs::Screen::SetResolution(1280, 720);
+}
+
 }  // namespace
 }  // namespace game::test

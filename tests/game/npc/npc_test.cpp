@@ -275,6 +275,41 @@ TEST_F(NpcTest, BurstsHaveBurstShotsPlusTheRandomExtras) {
   }
 }
 
+// Both templates are seen running up and striking: the animator finds every bone its clips move, the legs
+// swing on the way and the striking arm turns with the blow; the plain zombie stays one body for physics.
+TEST_F(NpcTest, EachTemplateRunsAndStrikesOnTheBonesItsAnimationsMove) {
+  for (const auto& [tmpl, bodies] : {std::tuple{"zombie", 7u}, std::tuple{"zombie_plain", 1u}}) {
+    SCOPED_TRACE(tmpl);
+    zs::LogCapture log;
+    Player().hitPoints = 100;
+    AI& z = Spawn(0, 10, 180, tmpl);
+    std::vector<zs::Rigidbody*> found;
+    z.gameObject().GetComponentsInChildren(found, true);
+    EXPECT_EQ(found.size(), bodies);
+    zs::Transform* leg = z.transform().Find("Hips/LeftUpLeg");
+    zs::Transform* arm = z.transform().Find("Hips/Spine/RightArm");
+    ASSERT_TRUE(leg && arm);
+    float swing = 0;
+    ASSERT_GT(Until(8, [&] {
+                swing = std::max(swing, zs::Quat::Angle(zs::Quat::Identity(), leg->localRotation()));
+                return !z.attackFinished;
+              }),
+              0);
+    EXPECT_GT(swing, 20) << "the legs move on the way";
+    const zs::Quaternion before = arm->localRotation();
+    float strike = 0;
+    ASSERT_GT(Until(1, [&] {
+                strike = std::max(strike, zs::Quat::Angle(before, arm->localRotation()));
+                return Player().hitPoints < 100;
+              }),
+              0);
+    EXPECT_GT(strike, 30) << "the arm swings with the blow";
+    EXPECT_EQ(log.CountErrors(), 0u);
+    zs::Destroy(z.gameObject());
+    Frames(1);
+  }
+}
+
 // ---- Damage and death ----
 
 TEST_F(NpcTest, RetaliationStartsBelowSixtyFivePerCentAndABackstabMultipliesByThirtyTwo) {

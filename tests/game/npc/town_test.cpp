@@ -29,10 +29,12 @@ namespace {
 constexpr std::size_t kPlacedAgents = 263;
 constexpr float kSightAhead = 18;
 constexpr float kEyeAbovePoint = 0.6f;  // start points stand 1 m up, the eyes 1.6 m
+constexpr float kTownHalfSize = 120;     // the ground's square
 
 // The level scene's town as a place to fight in: every start point stands on
 // the navigation mesh and on ground the player's shots and steps meet, facing
-// open ground where its fight comes from (no wall, no edge of the world), and
+// open ground where its fight comes from (no wall, no edge of the world), the
+// town's edge is walled, and
 // every placed zombie, spawner and patrol point finds the mesh when its level
 // or wave comes to life.
 TEST(Town, StartPointsAndPlacedZombiesStandOnTheNavigationMesh) {
@@ -66,6 +68,14 @@ TEST(Town, StartPointsAndPlacedZombiesStandOnTheNavigationMesh) {
     }
   }
   EXPECT_EQ(checked, 20);
+
+  // The town's edge holds: walking out from the middle of each side meets a wall before the ground ends.
+  const zs::Vector3 outwards[] = {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}};
+  for (const zs::Vector3& out : outwards) {
+    zs::RaycastHit hit;
+    EXPECT_TRUE(zs::Physics::Raycast(out * 100.0f + zs::Vector3{0, 1, 0}, out, hit, kTownHalfSize - 100.0f))
+        << "no edge toward " << out.x << ", " << out.z;
+  }
 
   for (const char* group : {"Levels/Mode1", "Levels/Mode2", "Waves"}) {
     zs::Transform& g = zs::GameObject::Find(group)->transform();

@@ -12,6 +12,7 @@
 #include "engine/ui/ui.h"
 #include "game/common/layers.h"
 #include "game/common/player_options.h"
+#include "game/npc/character_damage.h"
 #include "game/player/hud_texts.h"
 #include "game/player/smooth_mouse_look.h"
 #include "game/player/sound_cues.h"
@@ -208,20 +209,20 @@ class HeardAndSeen : public NpcTest {
   std::string Subtitles() {
     return zs::GameObject::Find("Player/CombatHUD/SoundCues/Subtitles")->GetComponent<zs::Text>()->text;
   }
-  // A zombie standing still with its back to the player, shown to the aim ray: the ray sees the body
-  // part it strikes, so each part carries the shown zombie's tag.
+  // A zombie of the levels' template standing still with its back to the player, shown as its brain
+  // shows it: only the zombie's own object takes the tag, its ragdoll bones stay "Flesh". It outlives
+  // the shots the aim assist fires at it.
   AI& StillZombie(float x, float z) {
     AI& zombie = Spawn(x, z, 0);
     Frames(1);
     zombie.set_enabled(false);
-    std::vector<zs::Collider*> parts;
-    zombie.gameObject().GetComponentsInChildren(parts, true);
-    for (zs::Collider* part : parts) part->gameObject().tag = std::string(tags::kShownZombie);
+    zombie.GetComponent<CharacterDamage>()->hitPoints = 1e6f;
+    zombie.gameObject().tag = std::string(tags::kShownZombie);
     return zombie;
   }
 };
 
-TEST_F(HeardAndSeen, AimAssistOffNeverFiresAndAfterRestFiresOnlyOnceTheCrosshairRested) {
+TEST_F(HeardAndSeen, OnARagdollZombieAimAssistOffNeverFiresAndAfterRestFiresOnlyOnceTheCrosshairRested) {
   struct Case {
     AimAssist mode;
     bool firingSoon, firingLater;
@@ -229,6 +230,9 @@ TEST_F(HeardAndSeen, AimAssistOffNeverFiresAndAfterRestFiresOnlyOnceTheCrosshair
   const Case cases[] = {{AimAssist::On, true, true}, {AimAssist::Off, false, false},
                         {AimAssist::AfterRest, false, true}};
   AI& zombie = StillZombie(0, 6);
+  std::vector<zs::Collider*> parts;
+  zombie.gameObject().GetComponentsInChildren(parts, true);
+  ASSERT_GT(parts.size(), 1u);  // the ray strikes a bone, not the zombie's own object
   zs::Vector3 at = zombie.transform().position();
   SmoothMouseLook& look = *Player().MouseLookComponent;
   look.rotationY = -8;  // the crosshair on its back
@@ -244,9 +248,8 @@ TEST_F(HeardAndSeen, AimAssistOffNeverFiresAndAfterRestFiresOnlyOnceTheCrosshair
     zombie.transform().set_position(at);
     Seconds(0.25);
     SCOPED_TRACE(static_cast<int>(c.mode));
-    EXPECT_EQ(Player().isFiring, c.firingSoon);
+    EXPECT_EQ(Gun().bulletsLeft < loaded, c.firingSoon);
     Seconds(0.5);
-    EXPECT_EQ(Player().isFiring, c.firingLater);
     EXPECT_EQ(Gun().bulletsLeft < loaded, c.firingLater);
     // The crosshair turns red on the zombie whatever the mode.
     EXPECT_EQ(Player().crosshairImage->color.r, 1);

@@ -34,6 +34,12 @@ class Guns : public PlayerYard {
     Seconds(1.0);  // the switch (0.87 s) and the gun's ready time
     ASSERT_EQ(weapons->currentWeapon, slot);
   }
+  // The level's first seconds pass with the view off the yard's target, so that the aim assist has
+  // not spent the magazine on it.
+  void AwayFromTheTarget() {
+    Stand({25, 0, 0}, 0);
+    Seconds(2.5);
+  }
   WeaponBehavior& Current() { return *weapons->CurrentWeaponBehaviorComponent; }
   bool Reloading() { return Current().reloading(); }
   // Shots fired while the trigger is held for `seconds`.
@@ -201,14 +207,26 @@ TEST_F(Guns, AfterASprintThePistolWaitsAFifthOfASecondAndTheRifleTwice) {
   }
 }
 
-TEST_F(Guns, AimingAtAZombieFiresTheRifleOnItsOwnAndThePistolOnce) {
-  Seconds(2.5);
+TEST_F(Guns, AimingAtAZombieFiresThePistolAtItsRateAndTheRifleOnItsOwnAndAnEmptyMagazineReloads) {
+  AwayFromTheTarget();
   Stand({0, 0, 0}, 0);  // the target ahead has shown itself
-  EXPECT_TRUE(player->isFiring);
-  EXPECT_TRUE(input->fireHold);
+  // Semi-automatic: the assist taps, a shot a press, as fast as the gun allows (one each 0.16 s).
   Seconds(0.5);
-  EXPECT_EQ(Current().bulletsLeft, 9);  // semi-automatic: one shot until the crosshair leaves it
+  EXPECT_GE(10 - Current().bulletsLeft, 3);
+  // Empty: the assist lets go of the trigger, the gun reloads by itself and fires on.
+  Current().bulletsLeft = 0;
+  Frames(2);  // the player sees the empty gun, then the input
+  EXPECT_FALSE(input->fireHold);
+  EXPECT_GE(Until([&] { return Reloading(); }, 0.5), 0);
+  EXPECT_GE(Until([&] { return !Reloading(); }, 3), 0);
+  Seconds(0.5);
+  EXPECT_GT(Current().bulletsLeft, 0);
+  EXPECT_LT(Current().bulletsLeft, Current().bulletsPerClip);
+  // The rifle (a gun keeps its place while it fires: looked away to change).
+  Stand({25, 0, 0}, 0);
+  Seconds(0.3);
   Select(4);
+  Stand({0, 0, 0}, 0);
   int before = Current().bulletsLeft;
   Seconds(0.5);
   EXPECT_GE(before - Current().bulletsLeft, 5);
@@ -231,7 +249,7 @@ TEST_F(Guns, EightPelletsOnOneZombieAreEightHitsButThreeFleshImpacts) {
 }
 
 TEST_F(Guns, AShotIntoWaterGoesOnBelowTheSurfaceAndShowsOnlyTheSurfaceEffect) {
-  Seconds(2.5);
+  AwayFromTheTarget();
   Box("Water", "Water", 18, {25, 1, 3}, {3, 3, 0.2f});
   zs::GameObject& below = Box("Diver", "Flesh", 13, {25, 1, 6}, {2, 3, 0.5f});
   Stand({25, 0, 0}, 0);
@@ -296,7 +314,7 @@ TEST_F(Guns, PooledCopiesThatIgnoreThePlayerNeverCollideWithItsCapsule) {
 
 
 TEST_F(Guns, AShotSetsADrumOffAndItsBlastReachesThePlayerItSees) {
-  Seconds(2.5);
+  AwayFromTheTarget();
   zs::GameObject& go = Box("Drum", "Metal", layers::kProps, {25, 1, 4}, {1, 2, 1});
   auto& drum = go.AddComponent<n_level_handeling::ExplosiveObject>();
   drum.hitPoints = 1;  // one bullet is enough

@@ -101,24 +101,40 @@ TEST_F(Windowed, TheMainMenuOpensOnItsLoadingPanel) {
   EXPECT_LT(corner[0] + corner[1] + corner[2], 90);
 }
 
-TEST_F(Windowed, AClickOnTheWindowRunsTheButtonsOperation) {
+TEST_F(Windowed, AClickOnAButtonRunsItsOperationAndIsNoGamePressWhileAClickBesideItIs) {
   Load("main_menu");
   for (int i = 0; i < 22; ++i) engine.Frame(0.25f);  // the loading panel's 5 s, in few frames drawn
   Object("DailyBonusCanvas", "DailyBonus/DailyBonusPanel").SetActive(false);
   Frames(1);
   ASSERT_TRUE(Object("MenuCanvas", "MainMenuPanel").activeInHierarchy());
+  ASSERT_FALSE(Controls::cursorLocked());
   Rect play = RectTransform::ScreenRectOf(Object("MenuCanvas", "MainMenuPanel/Play"));
-  SDL_Event e{};
-  e.button.windowID = SDL_GetWindowID(front->window().sdl());
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.x = static_cast<int>(play.center().x);
-  e.button.y = Screen::height() - static_cast<int>(play.center().y);  // windows count from the top
-  for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+  auto mouse = [&](Uint32 type, Vector2 at) {
+    SDL_Event e{};
     e.type = type;
+    e.button.windowID = SDL_GetWindowID(front->window().sdl());
+    e.button.button = SDL_BUTTON_LEFT;
     e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<int>(at.x);
+    e.button.y = Screen::height() - static_cast<int>(at.y);  // windows count from the top
     SDL_PushEvent(&e);
-  }
-  Frames(2);
+    Frames(2);  // the events are read in one frame, the controls show them in the next
+  };
+  // Beside the buttons the left button is the game's "Fire", held until let go, even over a button.
+  InputBindings::TakeLastPress();
+  mouse(SDL_MOUSEBUTTONDOWN, {4, 4});
+  EXPECT_TRUE(Controls::GetButton("Fire"));
+  mouse(SDL_MOUSEBUTTONUP, play.center());
+  EXPECT_FALSE(Controls::GetButton("Fire"));
+  EXPECT_EQ(InputBindings::TakeLastPress(), "Mouse Left");
+  EXPECT_TRUE(Object("MenuCanvas", "MainMenuPanel").activeSelf());  // a release alone is no click
+  // On the button the press is the interface's alone.
+  mouse(SDL_MOUSEBUTTONDOWN, play.center());
+  EXPECT_FALSE(Controls::GetButton("Fire"));
+  mouse(SDL_MOUSEBUTTONUP, play.center());
+  EXPECT_FALSE(Controls::GetButton("Fire"));
+  EXPECT_EQ(InputBindings::TakeLastPress(), "");
+  Frames(1);
   EXPECT_FALSE(Object("MenuCanvas", "MainMenuPanel").activeSelf());  // play() leads to the shop
   EXPECT_TRUE(GameObject::Find("GunSelection")->GetComponent<Canvas>()->enabled());
 }
