@@ -41,9 +41,20 @@ RoutineRef Scheduler::Start(Component& owner, Routine routine, std::string_view 
   s.nextOfOwner = owner.routines_;
   if (owner.routines_) owner.routines_->prevOfOwner = &s;
   owner.routines_ = &s;
+  MakeRoomToWait();
   RoutineRef ref(s.id);
   Resume(s);
   return ref;
+}
+
+// Waiting never allocates: each wait list (and the one swapped in to walk them) has room for
+// every live routine. Otherwise a list grows in the frame that first sees more waiters than
+// ever, which in a horde can come long after the last zombie arrived. Starting allocates anyway
+// (the routine's frame).
+void Scheduler::MakeRoomToWait() {
+  const std::size_t live = routines_.size();
+  for (std::vector<RoutineRef>* list : {&nextFrame_, &endOfFrame_, &fixedStep_, &conditions_, &swap_})
+    if (list->capacity() < live) list->reserve(std::max(live, 2 * list->capacity()));
 }
 
 void Scheduler::Resume(RoutineState& s) {

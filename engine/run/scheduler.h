@@ -66,6 +66,7 @@ class Scheduler : public WorldObserver {
   };
 
   void Resume(RoutineState& s);
+  void MakeRoomToWait();
   void Finish(RoutineState& s, bool wakeNow);
   void PushTimed(double due, bool invoke, std::uint32_t index, std::uint32_t generation, std::int64_t queuedFrame);
   void FireInvoke(InvokeHandle handle, double now);

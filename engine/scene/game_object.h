@@ -5,15 +5,45 @@
 #include "engine/scene/component.h"
 #include "engine/scene/type_info.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace zs {
 
 class World;
+
+namespace detail {
+// `c` as a T, or null: dynamic_cast's answer, remembered per dynamic type.
+// dynamic_cast compares type names on its way up a class tree, and waking a
+// copied tree asks each of its components whether it is a collider, a body,
+// a damage zone...: thousands of questions when a wave of zombies appears.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    struct Known {
+      const std::type_info* type = nullptr;
+      bool is = false;
+    };
+    constexpr std::size_t kSlots = 64;
+    thread_local std::array<Known, kSlots> known;
+    const std::type_info* type = &typeid(*c);
+    std::size_t i = (reinterpret_cast<std::uintptr_t>(type) >> 4) % kSlots;
+    for (std::size_t probe = 0; probe < kSlots; ++probe, i = (i + 1) % kSlots) {
+      if (!known[i].type) known[i] = {type, dynamic_cast<T*>(c) != nullptr};
+      if (known[i].type == type) return known[i].is ? static_cast<T*>(c) : nullptr;
+    }
+    return dynamic_cast<T*>(c);  // more types asked about than slots
+  } else {
+    return dynamic_cast<T*>(c);  // an interface beside Component
+  }
+}
+}  // namespace detail
 
 // Only the World makes objects (World::Create, scene files, copies) and it
 // owns them: Destroy removes one.
@@ -51,13 +81,13 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = detail::ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (T* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
   }
   // This object first, then its children depth-first; inactive objects only when asked.
   template <class T>

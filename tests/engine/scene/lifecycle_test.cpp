@@ -177,6 +177,37 @@ class Waker : public Recorder {
 };
 ZS_REGISTER_COMPONENT(Waker)
 
+// Something a component may also be, laid out before its component part.
+struct Labelled {
+  virtual ~Labelled() = default;
+  int label = 7;
+};
+class LabelledWaker : public Labelled, public Waker {
+  ZS_COMPONENT(LabelledWaker)
+  BOOST_DESCRIBE_CLASS(LabelledWaker, (Waker), (), (), ())
+};
+ZS_REGISTER_COMPONENT(LabelledWaker)
+
+TEST_F(Lifecycle, LookupsByTypeAnswerAsTheClassTreeDoesHoweverOftenAsked) {
+  GameObject& go = Make("go");
+  Recorder& plain = go.AddComponent<Recorder>();
+  LabelledWaker& labelled = go.AddComponent<LabelledWaker>();
+  GameObject& other = Make("other");
+  Waker& waker = other.AddComponent<Waker>();
+  for (int round = 0; round < 3; ++round) {  // the first answers are worked out, the later ones remembered
+    EXPECT_EQ(go.GetComponent<Recorder>(), &plain);
+    EXPECT_EQ(go.GetComponent<Waker>(), &labelled) << "the base part of a later component, not the plain one";
+    EXPECT_EQ(go.GetComponent<LabelledWaker>(), &labelled);
+    EXPECT_EQ(go.GetComponent<LabelledWaker>()->label, 7);
+    EXPECT_EQ(dynamic_cast<Labelled*>(go.GetComponent<LabelledWaker>()), &labelled);
+    EXPECT_EQ(other.GetComponent<LabelledWaker>(), nullptr) << "a base is not its derived type";
+    EXPECT_EQ(other.GetComponent<Waker>(), &waker);
+    std::vector<Recorder*> recorders;
+    go.GetComponents(recorders);
+    EXPECT_THAT(recorders, ElementsAre(&plain, &labelled));
+  }
+}
+
 TEST_F(Lifecycle, ActivationsNestedInAwakeLetTheOuterActivationFinish) {
   // Each Awake wakes the next object: activations nest deeper than ever before.
   GameObject& root = Make("root", false);
