@@ -47,8 +47,14 @@
 #include <DetourNavMeshQuery.h>
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#if __has_include(<valgrind/callgrind.h>)  // scripts/bench installs it; a build without it cannot count this way
+#include <valgrind/callgrind.h>
+#define ZS_HAVE_CALLGRIND 1
+#endif
 
 #include <algorithm>
 #include <optional>
@@ -56,6 +62,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
@@ -73,6 +80,7 @@ constexpr float kSensePeriod = 0.3f;  // s between two steps of a zombie's routi
 const int kStepTicks = static_cast<int>(std::lround(kSensePeriod / kStep));
 const int kHordes[] = {250, 1000, 4000};
 const int kSpreadHordes[] = {250, 1000, 4000};
+constexpr int kTicksPerRound = 15;  // a round of spread ticks holds one step of every routine
 constexpr int kWave = 200;
 constexpr float kAreaPerZombie = 6.0f;  // m² of yard
 
@@ -294,7 +302,7 @@ double Median(std::vector<double> v) {
 // run's counters; returns each round's seconds.
 template <class Between>
 std::vector<double> OursInRounds(benchmark::State& state, Horde& ours, int n, Between&& between) {
-  constexpr int kRounds = 21, kTicksPerRound = 15;
+  constexpr int kRounds = 21;
   std::vector<double> seconds, perZombie;
   long long allocations = 0;
   for (auto _ : state) {
@@ -427,15 +435,93 @@ class HordeProcess {
   int ask_ = -1, answer_ = -1;
 };
 
-// Why the instruction counts are missing, when they are.
-std::string g_noInstructions;
+// ---- Instructions where the machine has no hardware counter ----
+// Callgrind counts them instead: this program runs again under it with kCountFlag, builds the same
+// spread horde, and collects one round of ticks; the count is the dump's summary. Slow (minutes at
+// 4,000) but the same work, counted exactly.
+
+constexpr const char* kCountFlag = "--count-instructions";
+
+// In that child, under callgrind.
+int CountOneRound(int n) {
+#ifdef ZS_HAVE_CALLGRIND
+  zs::Log::SetStderr(false);
+  Horde horde(n, Scene::Spread);
+  CALLGRIND_START_INSTRUMENTATION;
+  CALLGRIND_TOGGLE_COLLECT;
+  for (int i = 0; i < kTicksPerRound; ++i) horde.Tick();
+  CALLGRIND_TOGGLE_COLLECT;
+  return 0;
+#else
+  (void)n;
+  return 1;  // built without valgrind's header
+#endif
+}
+
+class CallgrindCount {
+ public:
+  explicit CallgrindCount(int n)
+      : n_(n), out_(fs::temp_directory_path() / ("zs_bench_horde_ir_" + std::to_string(getpid()) + "_" +
+                                                std::to_string(n))) {
+    const std::string self = fs::read_symlink("/proc/self/exe").string(), file = "--callgrind-out-file=" + out_.string(),
+                      count = std::to_string(n);
+    std::vector<const char*> args = {"valgrind", "--tool=callgrind", "--instr-atstart=no", "--collect-atstart=no",
+                                     file.c_str(), self.c_str(), kCountFlag, count.c_str(), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawnp(&pid_, "valgrind", &quiet, nullptr, const_cast<char* const*>(args.data()), environ) != 0)
+      pid_ = -1;
+    posix_spawn_file_actions_destroy(&quiet);
+  }
+  ~CallgrindCount() { fs::remove(out_); }
+  CallgrindCount(const CallgrindCount&) = delete;
+  CallgrindCount& operator=(const CallgrindCount&) = delete;
+
+  // Instructions per zombie tick once the child has ended; nullopt when valgrind could not count.
+  std::optional<double> PerZombieTick() {
+    int status = 0;
+    if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_ || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      return std::nullopt;
+    std::ifstream in(out_);
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("summary:", 0) == 0) {
+        const double total = std::strtod(line.c_str() + 8, nullptr);
+        return total > 0 ? std::optional(total / (static_cast<double>(kTicksPerRound) * n_)) : std::nullopt;
+      }
+    return std::nullopt;
+  }
+
+ private:
+  int n_;
+  fs::path out_;
+  pid_t pid_ = -1;
+};
+
+// Why the instruction counts are missing, when they are; and who counted them when the hardware could not.
+std::string g_noInstructions, g_countedBy;
+
+// The growth figure's two hordes counted by callgrind, side by side.
+void CountUnderCallgrind(benchmark::State& state) {
+  CallgrindCount few(kSpreadHordes[0]), many(kSpreadHordes[2]);
+  const std::optional<double> a = few.PerZombieTick(), b = many.PerZombieTick();
+  if (!a || !b) {
+    g_noInstructions += ", and callgrind could not count them (is valgrind installed?)";
+    return;
+  }
+  state.counters["instructions_per_zombie_tick_" + std::to_string(kSpreadHordes[0])] = *a;
+  state.counters["instructions_per_zombie_tick_" + std::to_string(kSpreadHordes[2])] = *b;
+  g_noInstructions.clear();
+  g_countedBy = "callgrind: no hardware counter here";
+}
 
 // Every spread horde in rounds of 15 ticks, one horde's round after another's.
 // For each n: the median time and instructions per zombie per tick, and
 // allocations per tick.
 void SpreadHorde(benchmark::State& state) {
   zs::Log::SetStderr(false);
-  constexpr int kRounds = 21, kTicksPerRound = 15;  // a round holds one step of every routine
+  constexpr int kRounds = 21;
   g_noInstructions = InstructionCounter().problem();
   std::vector<std::unique_ptr<HordeProcess>> hordes;
   for (int n : kSpreadHordes) hordes.push_back(std::make_unique<HordeProcess>(n));
@@ -467,6 +553,8 @@ void SpreadHorde(benchmark::State& state) {
       state.counters["allocs_per_tick_" + n] = static_cast<double>(allocations) / (kRounds * kTicksPerRound);
     }
   }
+  hordes.clear();  // their processes end before callgrind's start
+  if (!g_noInstructions.empty()) CountUnderCallgrind(state);
 }
 BENCHMARK(SpreadHorde)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -508,6 +596,7 @@ BENCHMARK_CAPTURE(WaveOf200, standing_horde_in_one_tick, Arrival::Together)
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == kCountFlag) return CountOneRound(std::atoi(argv[2]));
   return RunBenchmarksWithRatios(argc, argv, [](BenchTimes& t) {
     const std::string run = "HordeAgainstFloor/";
     Goals::AtMost("horde / raw floor per zombie tick, 1,000 zombies", t.Counter(run + "1000", "ours_per_floor"), 1.25);
@@ -518,11 +607,13 @@ int main(int argc, char** argv) {
       return t.Counter("SpreadHorde", counter + std::to_string(n));
     };
     const std::string growthFigure = "instructions per zombie tick at 4,000 / at 250, constant density";
-    if (!g_noInstructions.empty())
+    if (!g_noInstructions.empty()) {
       Goals::Fail(growthFigure, g_noInstructions);
-    else
+    } else {
+      if (!g_countedBy.empty()) std::printf("(instructions counted by %s)\n", g_countedBy.c_str());
       Goals::AtMost(growthFigure,
                     spread("instructions_per_zombie_tick_", 4000) / spread("instructions_per_zombie_tick_", 250), 1.3);
+    }
     for (const auto& [base, name] : {std::pair{1000, "1,000"}, std::pair{250, "250"}}) {
       const double wall = spread("us_per_zombie_tick_", 4000) / spread("us_per_zombie_tick_", base);
       if (std::isfinite(wall))
