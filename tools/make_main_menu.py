@@ -303,7 +303,7 @@ def menu_canvas():
 # ---- The shop canvas on "GunSelection" -----------------------------------------------
 
 def owned_sign(name, layout, active=True):
-    return panel(name, [text(name + "Text", "OWNED", stretch(), 24, GOLD)], SOLID, layout, active)
+    return panel(name, [text(name + "Text", "OWNED", stretch(), 24, GOLD)], DIM, layout, active)
 
 
 def buy_place():
