@@ -16,6 +16,15 @@ namespace {
 class MenuLooks : public FlowTest {
  protected:
   MenuLooks() { quiet_.emplace(); }
+
+  // The menu after its loading panel, the bonus put aside, and the shop opened.
+  void OpenTheShop() {
+    LoadAsset("main_menu");
+    Wait(5.5f);
+    Object("DailyBonusPanel").SetActive(false);
+    Get<zs::Button>("Play").onClick.Invoke();
+  }
+
   std::optional<zs::test::QuietLog> quiet_;
 };
 
@@ -40,10 +49,7 @@ TEST_F(MenuLooks, BonusTilesTellClaimedTodayAndComingDaysApart) {
 
 TEST_F(MenuLooks, ALockedLevelShowsItsLockAndShakesWhenTappedAndNothingElse) {
   zs::PlayerPrefs::SetInt("HighestLevelM1", 3);
-  LoadAsset("main_menu");
-  Wait(5.5f);
-  Object("DailyBonusPanel").SetActive(false);
-  Get<zs::Button>("Play").onClick.Invoke();
+  OpenTheShop();
   Get<zs::Button>("ItemShopNext").onClick.Invoke();
   Get<zs::Button>("Mode1").onClick.Invoke();
   Wait(1.5f);  // the selection's interstitial
@@ -89,10 +95,7 @@ std::string TopmostAt(zs::GameObject& place) {
 
 TEST_F(MenuLooks, BothShopsShowOwnedWhereTheBuyButtonWas) {
   zs::PlayerPrefs::SetInt("TotalCash", 2000);
-  LoadAsset("main_menu");
-  Wait(5.5f);
-  Object("DailyBonusPanel").SetActive(false);
-  Get<zs::Button>("Play").onClick.Invoke();
+  OpenTheShop();
   Frames(1);
   zs::GameObject& itemBuy = Object("BuyItem");
   EXPECT_EQ(TopmostAt(itemBuy), "ItemOwned");  // the starting pistol
