@@ -302,6 +302,15 @@ def menu_canvas():
 
 # ---- The shop canvas on "GunSelection" -----------------------------------------------
 
+def owned_sign(name, layout, active=True):
+    return panel(name, [text(name + "Text", "OWNED", stretch(), 24, GOLD)], DIM, layout, active)
+
+
+def buy_place():
+    """The right half of the item shop's bottom row."""
+    return rect((0.54, 0.06), (0.96, 0.06), (0, 60), (0, 0), (0, 0))
+
+
 def item_shop():
     shop = "GunSelection/ShopPanel/ItemShop"
     items = [panel(f"Item{i + 1}", [
@@ -324,8 +333,10 @@ def item_shop():
         obj("CashBar", rect((0.04, 0.06), (0.5, 0.06), (0, 60), (0, 0), (0, 0)), [image(DIM, False)]),
         obj("CashBarText", rect((0.04, 0.06), (0.5, 0.06), (0, 60), (0, 0), (0, 0)), [],
             [text("PriceText", "0", stretch(), 32, GOLD)]),
-        button("BuyItem", "BUY", rect((0.54, 0.06), (0.96, 0.06), (0, 60), (0, 0), (0, 0)),
-               [call(shop, "buy_item", None, "item_selection")]),
+        # The owned sign lies under the buy button, which covers it while the item is for sale; the shop hides
+        # the button once the item is owned, and the sign shows.
+        owned_sign("ItemOwned", buy_place()),
+        button("BuyItem", "BUY", buy_place(), [call(shop, "buy_item", None, "item_selection")]),
         notice("ItemNotEnoughCash", "Not enough cash", at(0.5, 0.3, 300, 80)),
     ])
 
@@ -341,7 +352,7 @@ def gun_row(shop, i, name, price, sprite):
         text(f"Gun{n}Price", str(price), rect((0, 0), (1, 0.5), (-240, 0), (108, 0), (0, 0.5)), 24, GOLD,
              "MiddleLeft"),
         button(f"BuyGun{n}", "BUY", right(), [call(shop, "buy_Gun", n, "gun_selection")], size=24),
-        panel(f"Gun{n}Owned", [text(f"Gun{n}OwnedText", "OWNED", stretch(), 24, GOLD)], DIM, right(), active=False),
+        owned_sign(f"Gun{n}Owned", right(), active=False),
     ])
 
 
@@ -372,8 +383,14 @@ def shop_canvas():
                SECONDARY, 24),
         button("ItemShopNext", "NEXT", corner(1, 0, 200, 60, -MARGIN, MARGIN / 2),
                [call("GunSelection/ShopPanel/ItemShop", "got_to_next", None, "item_selection")], size=28),
-        placed("watch_video_button", "WatchVideo", corner(0.5, 0, 260, 60, 0, MARGIN / 2),
-               [{"type": "RewardedVideoManager", "fields": {"coin": "GunSelection/ShopPanel/CashText"}}]),
+        placed("watch_video_button", "WatchVideo", corner(0.5, 0, 300, 60, 0, MARGIN / 2), [
+            {"type": "RewardedVideoManager", "fields": {"coin": "GunSelection/ShopPanel/CashText"}},
+            # Dressed as the menu's other ad buttons: gold with dark words; its notice in the shop's gold.
+            {"type": "Image", "fields": {"color": GOLD}},
+            {"path": "Label", **stretch()},
+            {"path": "Label", "type": "Text", "fields": {"text": "WATCH A VIDEO: +30", "fontSize": 24, "color": INK}},
+            {"path": "Notice", **rect(size=(460, 40), pos=(0, 60))},
+            {"path": "Notice", "type": "Text", "fields": {"fontSize": 24, "color": GOLD}}]),
         spinner_overlay("QuickPlayLoading", "LOADING...", [0.05, 0.05, 0.07, 0.92]),
     ], DARK)], 1, enabled=False)
 

@@ -376,6 +376,9 @@ def player_fields():
         "healthUiObj": f"{h}/Health/HealthText", "healthUiObjShadow": f"{h}/Health/HealthTextShadow",
         "hungerUiObj": f"{h}/Health/Hunger", "hungerUiObjShadow": f"{h}/Health/HungerShadow",
         "thirstUiObj": f"{h}/Health/Thirst", "thirstUiObjShadow": f"{h}/Health/ThirstShadow",
+        # The line "Ammo : magazine / reserve" stays hidden: the panel above it already counts the same rounds the
+        # other way round (reserve/magazine), and the two side by side read as a contradiction.
+        "showAmmo": False,
         "ammoUiObj": f"{h}/Ammo/AmmoText", "ammoUiObjShadow": f"{h}/Ammo/AmmoTextShadow",
         "crosshairImage": f"{h}/Crosshair", "hitmarkerImage": f"{h}/HitMarker",
         "slowMotionTintImage": f"{h}/SlowMotionTint",

@@ -278,6 +278,7 @@ double FrontEnd::WaitWhileSuspended() {
 void FrontEnd::RunRealTime(long long frames) {
   std::uint64_t last = SDL_GetPerformanceCounter();
   auto freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  paced_ = true;
   for (long long n = 0; !engine_.quitRequested() && (frames < 0 || n < frames); ++n) {
     std::uint64_t now = SDL_GetPerformanceCounter();
     engine_.Frame(static_cast<float>(static_cast<double>(now - last) / freq));
@@ -325,7 +326,10 @@ void FrontEnd::OnRender() {
 void FrontEnd::DrawOverlay(int w, int h) {
   const SceneRenderer::Stats& s = scene_->stats();
   std::array<char, 24> pacing{};
-  if (pacer_.cap() > 0)
+  // The console steps frames back to back: no cap holds then, whatever the setting says.
+  if (!paced_)
+    fmt::format_to_n(pacing.data(), pacing.size() - 1, "console-stepped");
+  else if (pacer_.cap() > 0)
     fmt::format_to_n(pacing.data(), pacing.size() - 1, "cap {}", pacer_.cap());
   else
     fmt::format_to_n(pacing.data(), pacing.size() - 1, "{}", window_->vsynced() ? "vsync" : "no cap");

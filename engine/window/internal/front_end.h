@@ -113,6 +113,7 @@ class FrontEnd final : public EngineSystem {
   std::array<SDL_GameController*, 4> pads_{};
   bool quit_ = false;
   bool overlay_ = false;
+  bool paced_ = false;  // frames run by RunRealTime, which holds the cap (the console runs them unpaced)
   bool inputIgnored_ = false;
   std::string caption_;
   bool cursorLocked_ = false;

@@ -1,6 +1,7 @@
 // The menus' looks on the shipped "main_menu" scene: the bonus tiles say
 // which days are claimed and which is today with their icons in colour,
-// and a locked level shows its lock and shakes when tapped, doing nothing else.
+// a locked level shows its lock and shakes when tapped, doing nothing else, and
+// both shops show an owned sign where an owned thing's buy button was.
 
 #include "game/flow/menu_looks.h"
 
@@ -15,6 +16,15 @@ namespace {
 class MenuLooks : public FlowTest {
  protected:
   MenuLooks() { quiet_.emplace(); }
+
+  // The menu after its loading panel, the bonus put aside, and the shop opened.
+  void OpenTheShop() {
+    LoadAsset("main_menu");
+    Wait(5.5f);
+    Object("DailyBonusPanel").SetActive(false);
+    Get<zs::Button>("Play").onClick.Invoke();
+  }
+
   std::optional<zs::test::QuietLog> quiet_;
 };
 
@@ -39,10 +49,7 @@ TEST_F(MenuLooks, BonusTilesTellClaimedTodayAndComingDaysApart) {
 
 TEST_F(MenuLooks, ALockedLevelShowsItsLockAndShakesWhenTappedAndNothingElse) {
   zs::PlayerPrefs::SetInt("HighestLevelM1", 3);
-  LoadAsset("main_menu");
-  Wait(5.5f);
-  Object("DailyBonusPanel").SetActive(false);
-  Get<zs::Button>("Play").onClick.Invoke();
+  OpenTheShop();
   Get<zs::Button>("ItemShopNext").onClick.Invoke();
   Get<zs::Button>("Mode1").onClick.Invoke();
   Wait(1.5f);  // the selection's interstitial
@@ -78,6 +85,32 @@ TEST_F(MenuLooks, ALockedLevelShowsItsLockAndShakesWhenTappedAndNothingElse) {
   zs::UI::PointerUp(0, open);
   EXPECT_FALSE(Object("Level4").GetComponent<LevelButtonLook>()->shaking());
   EXPECT_EQ(zs::PlayerPrefs::GetInt("SelectLevel"), 4);
+}
+
+// What a finger meets at the centre of `place`: the topmost graphic's object.
+std::string TopmostAt(zs::GameObject& place) {
+  zs::Graphic* hit = zs::UI::Raycast(zs::RectTransform::ScreenRectOf(place).center());
+  return hit ? hit->gameObject().name : "";
+}
+
+TEST_F(MenuLooks, BothShopsShowOwnedWhereTheBuyButtonWas) {
+  zs::PlayerPrefs::SetInt("TotalCash", 2000);
+  OpenTheShop();
+  Frames(1);
+  zs::GameObject& itemBuy = Object("BuyItem");
+  EXPECT_EQ(TopmostAt(itemBuy), "ItemOwned");  // the starting pistol
+  Get<zs::Button>("ItemNext").onClick.Invoke();
+  EXPECT_EQ(TopmostAt(itemBuy), "BuyItem");  // for sale: the sign is covered
+  Get<zs::Button>("BuyItem").onClick.Invoke();
+  EXPECT_EQ(TopmostAt(itemBuy), "ItemOwned");
+  EXPECT_EQ(Get<zs::Text>("ItemOwnedText").text, "OWNED");
+
+  zs::GameObject& gunBuy = Object("BuyGun1");
+  EXPECT_EQ(TopmostAt(gunBuy), "BuyGun1");
+  Get<zs::Button>("BuyGun1").onClick.Invoke();
+  EXPECT_EQ(TopmostAt(gunBuy), "Gun1Owned");
+  EXPECT_EQ(TopmostAt(Object("BuyGun2")), "BuyGun2");
+  EXPECT_EQ(Get<zs::Text>("Gun1OwnedText").text, "OWNED");
 }
 
 TEST_F(MenuLooks, TheBackdropsLampsFlickerWithinTheirLight) {
