@@ -78,7 +78,7 @@ void Autoplay::OnFrameEnd(float) {
   double now = zs::Time::time();
   landmarks_.Update(now);
   PressButtons(now);
-  if (zs::SceneManager::ActiveSceneName() == "game_play" && level_handeling::is_time && FindRig(rig_)) {
+  if (zs::SceneManager::ActiveSceneName() == "game_play" && level_handeling::is_time && rigFinder_.Find(rig_)) {
     Play(now, zs::Time::deltaTime());
   } else {
     LetGo();
@@ -119,17 +119,17 @@ bool Autoplay::ChooseTarget(zs::Vector3& aimAt, float& radius) {
   float bestScore = 0;
   for (const Foe& foe : foes_) {
     if (foe.distance > kFightRange) break;
+    float score = foe.distance;
+    for (zs::Vector3 spot : scripts_.guarded) score = std::min(score, zs::Vec::Distance(Flat(foe.feet), Flat(spot)));
+    // Sight rays are the costly part: none for a zombie that could not win even if seen.
+    if (best && score >= bestScore) continue;
     bool head = foe.distance < kHeadShotRange && ClearShot(rig_, foe.head, foe.ai->gameObject());
     zs::Vector3 point = head ? foe.head : foe.chest;
     if (!head && !ClearShot(rig_, point, foe.ai->gameObject())) continue;
-    float score = foe.distance;
-    for (zs::Vector3 spot : scripts_.guarded) score = std::min(score, zs::Vec::Distance(Flat(foe.feet), Flat(spot)));
-    if (!best || score < bestScore) {
-      best = &foe;
-      bestScore = score;
-      aimAt = point;
-      radius = head ? 0.12f : 0.2f;
-    }
+    best = &foe;
+    bestScore = score;
+    aimAt = point;
+    radius = head ? 0.12f : 0.2f;
   }
   if (best) {
     if (target_ != best->ai) targetSince_ = zs::Time::time();

@@ -63,6 +63,7 @@ class Autoplay final : public zs::EngineSystem {
   bool holdingMove_ = false;
 
   Landmarks landmarks_;
+  RigFinder rigFinder_;
   Rig rig_;
   std::vector<Foe> foes_;
   MissionScripts scripts_;

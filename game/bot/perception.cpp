@@ -8,6 +8,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/world.h"
 #include "game/common/layers.h"
+#include "game/common/scene_objects.h"
 #include "game/level/level_handeling.h"
 #include "game/npc/ai.h"
 #include "game/npc/character_damage.h"
@@ -63,18 +64,17 @@ void Landmarks::Update(double now) {
 n_level_handeling::level_handeling* Landmarks::director() const { return director_.get(); }
 NPCRegistry* Landmarks::registry() const { return registry_.get(); }
 
-bool FindRig(Rig& rig) {
+bool RigFinder::Find(Rig& rig) {
   rig = {};
   zs::Camera* camera = zs::Camera::main();
-  if (!camera) return false;
-  auto* control = camera->GetComponent<CameraControl>();
+  CameraControl* control = camera ? KeptComponent(control_, camera->gameObject()) : nullptr;
   zs::GameObject* player = control ? control->playerObj.get() : nullptr;
   zs::GameObject* holder = control ? control->weaponObj.get() : nullptr;
   if (!player || !holder) return false;
-  rig.player = player->GetComponent<FPSPlayer>();
-  rig.walker = player->GetComponent<FPSRigidBodyWalker>();
-  rig.look = camera->GetComponent<SmoothMouseLook>();
-  rig.weapons = holder->GetComponent<PlayerWeapons>();
+  rig.player = KeptComponent(player_, *player);
+  rig.walker = KeptComponent(walker_, *player);
+  rig.look = KeptComponent(look_, camera->gameObject());
+  rig.weapons = KeptComponent(weapons_, *holder);
   rig.body = &player->transform();
   rig.eye = &camera->transform();
   return rig.player && rig.walker && rig.look && rig.weapons;
@@ -87,7 +87,9 @@ void FindFoes(const Rig& rig, const NPCRegistry* registry, std::vector<Foe>& out
   for (const zs::Ref<AI>& ref : registry->Npcs) {
     AI* ai = ref.get();
     if (!ai || !ai->gameObject().activeInHierarchy()) continue;
-    auto* damage = ai->GetComponent<CharacterDamage>();
+    // The brain keeps its own damage component from its start on; a search only before that.
+    CharacterDamage* damage = ai->CharacterDamageComponent.get();
+    if (!damage || &damage->gameObject() != &ai->gameObject()) damage = ai->GetComponent<CharacterDamage>();
     if (damage && damage->hitPoints <= 0) continue;
     const zs::Transform& t = ai->transform();
     Foe foe;

@@ -15,6 +15,7 @@ class Transform;
 
 namespace game {
 class AI;
+class CameraControl;
 class NPCRegistry;
 class FPSPlayer;
 class FPSRigidBodyWalker;
@@ -56,7 +57,19 @@ struct Rig {
 };
 
 // The level's player rig; false outside a level or while it is not all there.
-bool FindRig(Rig& rig);
+// Its components are kept between frames, searched for again once gone or
+// when the camera's rig names other objects.
+class RigFinder {
+ public:
+  bool Find(Rig& rig);
+
+ private:
+  zs::Ref<CameraControl> control_;
+  zs::Ref<FPSPlayer> player_;
+  zs::Ref<FPSRigidBodyWalker> walker_;
+  zs::Ref<SmoothMouseLook> look_;
+  zs::Ref<PlayerWeapons> weapons_;
+};
 
 struct Foe {
   AI* ai = nullptr;

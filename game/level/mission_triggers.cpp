@@ -21,11 +21,7 @@ namespace {
 
 using L = level_handeling;
 
-// The defusal bar, looked up each time: the level screen may swap it.
-zs::Image* DefusalBar() {
-  zs::GameObject* bar = zs::GameObject::Find("img_fill");
-  return bar ? bar->GetComponent<zs::Image>() : nullptr;
-}
+constexpr std::string_view kDefusalBarName = "img_fill";
 
 }  // namespace
 
@@ -51,6 +47,18 @@ void player_enter::OnTriggerEnter(zs::Collider& other) {
 void player_enter::LoadNextScene() { game::LoadLevelEnd(); }
 
 // ---- Defusal ----
+
+// The level screen may swap the bar: the one found is kept only while it is
+// still there, active and so named (a search of the scene each step costs).
+zs::Image* diffuse_bomb::DefusalBar() {
+  if (zs::Image* kept = bar_.get()) {
+    const zs::GameObject& go = kept->gameObject();
+    if (go.activeInHierarchy() && go.name == kDefusalBarName) return kept;
+  }
+  zs::GameObject* found = zs::GameObject::Find(kDefusalBarName);
+  bar_ = found ? found->GetComponent<zs::Image>() : nullptr;
+  return bar_.get();
+}
 
 void diffuse_bomb::OnTriggerStay(zs::Collider& other) {
   if (!other.CompareTag(game::tags::kPlayer) || L::i_totSoldier > 0) return;

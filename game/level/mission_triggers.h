@@ -14,6 +14,10 @@
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
 
+namespace zs {
+class Image;
+}
+
 namespace n_level_handeling {
 
 // Rescue: the player entering once no zombie is left (the counter at or below 0) wins, 2 s later.
@@ -47,6 +51,10 @@ class diffuse_bomb : public zs::Behaviour {
   void OnTriggerExit(zs::Collider& other) override;
   void LoadNextScene();
   BOOST_DESCRIBE_CLASS(diffuse_bomb, (), (counter, LoadNextScene), (), ())
+
+ private:
+  zs::Image* DefusalBar();
+  zs::Ref<zs::Image> bar_;
 };
 
 // A guarded spot: a zombie's body reaching it loads the level end at once,

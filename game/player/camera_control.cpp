@@ -2,6 +2,7 @@
 
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "game/common/scene_objects.h"
 #include "game/player/fps_rigid_body_walker.h"
 
 namespace game {
@@ -27,7 +28,7 @@ void CameraControl::LateUpdate() {
   zs::GameObject* player = playerObj.get();
   float dt = zs::Time::deltaTime();
   if (!player || dt <= 0) return;
-  auto* walker = player->GetComponent<FPSRigidBodyWalker>();
+  FPSRigidBodyWalker* walker = KeptComponent(walker_, *player);
   if (walker)
     camHeight = zs::Mathf::SmoothDamp(camHeight, walker->midPos, heightVelocity_, walker->camDampSpeed,
                                       zs::Mathf::kInfinity, dt);

@@ -32,6 +32,7 @@ class CameraControl : public zs::Behaviour {
                        (playerObj, weaponObj, thirdPersonActive, camSmoothSpeed, rotating, camHeight), (), ())
 
  private:
+  zs::Ref<FPSRigidBodyWalker> walker_;
   float heightVelocity_ = 0;
   float followVelocity_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "game/common/scene_objects.h"
 #include "game/player/camera_control.h"
 #include "game/player/fps_player.h"
 #include "game/player/fps_rigid_body_walker.h"
@@ -32,16 +33,16 @@ void Ironsights::LateUpdate() {
   bool aiming = player && player->zoomed && weapon && !weapon->unarmed;
   zoomAmt_ = zs::Mathf::MoveTowards(zoomAmt_, aiming ? 1.0f : 0.0f, dt * fovSpeed);
   switchPos_ = zs::Mathf::MoveTowards(switchPos_, switchMove, dt * 8);
-  if (auto* camera = GetComponent<zs::Camera>()) {
+  if (zs::Camera* camera = KeptComponent(camera_, gameObject())) {
     float zoomFov = weapon ? weapon->zoomFOV : defaultFov;
     camera->fieldOfView = zs::Mathf::Lerp(defaultFov, zoomFov, zoomAmt_);
   }
   bool blocking = weapon && weapon->zoomIsBlock;
-  if (auto* look = GetComponent<SmoothMouseLook>())
+  if (SmoothMouseLook* look = KeptComponent(look_, gameObject()))
     look->sensitivityAmt = aiming && !blocking ? sensitivity * weapon->zoomSensitivity : sensitivity;
   if (player && player->FPSWalkerComponent) player->FPSWalkerComponent->zoomSpeed = aiming;
   if (zs::GameObject* pivot = weaponPivot.get()) {
-    auto* bob = pivot->GetComponent<WeaponPivot>();
+    WeaponPivot* bob = KeptComponent(pivotBob_, *pivot);
     float dip = bob ? bob->offset : 0;
     pivot->transform().set_localPosition(aimOffset * zoomAmt_ + zs::Vector3{0, switchPos_ - dip, 0});
   }

@@ -13,11 +13,17 @@
 #include "engine/run/scheduler.h"
 #include "engine/scene/game_object.h"
 
+namespace zs {
+class Camera;
+}
+
 namespace game {
 
 class FPSPlayer;
 class FPSRigidBodyWalker;
+class SmoothMouseLook;
 class WeaponBehavior;
+class WeaponPivot;
 
 enum class zoomType { hold, toggle, both };
 BOOST_DESCRIBE_ENUM(zoomType, hold, toggle, both)
@@ -48,6 +54,9 @@ class Ironsights : public zs::Behaviour {
                        (), ())
 
  private:
+  zs::Ref<zs::Camera> camera_;
+  zs::Ref<SmoothMouseLook> look_;
+  zs::Ref<WeaponPivot> pivotBob_;
   float switchPos_ = 0;
   float zoomAmt_ = 0;
 };

@@ -140,6 +140,23 @@ TEST_F(Defusal, TheCounterStandsStillWhileZombiesRemainAndCompletesAfterFiveHund
   EXPECT_NEAR(SecondsUntilLevelEnd(3), 2, 0.05);  // the first scheduled load, while the player stays in
 }
 
+TEST_F(Defusal, ABarSwappedDuringTheDefusalIsTheOneThatFills) {
+  level_handeling::i_totSoldier = 0;
+  Put(*player, kInside);
+  ASSERT_TRUE(CountTo(100));
+  // Replaced by a new one of the same name, then that one hidden for a third.
+  zs::Destroy(bar->gameObject());
+  Frames(1);
+  zs::Image& second = Make("img_fill").AddComponent<zs::Image>();
+  ASSERT_TRUE(CountTo(200));
+  EXPECT_NEAR(second.fillAmount(), 200.0f / 500, 1e-6);
+  second.gameObject().SetActive(false);
+  zs::Image& third = Make("img_fill").AddComponent<zs::Image>();
+  ASSERT_TRUE(CountTo(300));
+  EXPECT_NEAR(third.fillAmount(), 300.0f / 500, 1e-6);
+  EXPECT_NEAR(second.fillAmount(), 200.0f / 500, 1e-6);  // hidden, it fills no further
+}
+
 // ---- Guarded spot ----
 
 TEST_F(MissionScene, AZombieReachingAGuardedSpotEndsTheLevelAtOnceWithWhateverTheFlagSays) {
