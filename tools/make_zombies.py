@@ -117,12 +117,12 @@ def skeleton(owner, ragdoll):
 
 def npc(name, body_children, damage_fields, extra_components=()):
     brain = dict(BRAIN, activ=f"{name}/Effects/Appear")
-    # The agent stops about 1.2 m short of the player (feet to body centre 1.55 m, inside the blow's 1.8): close
-    # enough to strike a player up to 0.3 m above its feet (a kerb, a step), far enough that the striking zombie
+    # The agent stops about 1.3 m short of the player (feet to body centre 1.65 m, inside the blow's 1.8): close
+    # enough to strike a player up to 0.2 m above its feet (on a kerb), far enough that the striking zombie
     # stands in view rather than around the camera.
     components = [
         {"type": "NavMeshAgent", "fields": {"radius": 0.35, "height": 1.8, "speed": 4.2, "angularSpeed": 360,
-                                            "stoppingDistance": 1.3}},
+                                            "stoppingDistance": 1.4}},
         {"type": "Animator", "fields": {"controller": "animations/zombie.json"}},
         {"type": "AudioSource", "fields": {"playOnAwake": False, "spatialBlend": 1, "volume": 0.8}},
         {"type": "AI", "fields": brain},
