@@ -47,13 +47,13 @@ RoutineRef Scheduler::Start(Component& owner, Routine routine, std::string_view 
   return ref;
 }
 
-// Waiting never allocates: each wait list (and the one swapped in to walk them) has room for
-// every live routine. Otherwise a list grows in the frame that first sees more waiters than
-// ever, which in a horde can come long after the last zombie arrived. Starting allocates anyway
-// (the routine's frame).
+// Waiting never allocates: each wait list has room for every live routine. Otherwise a list
+// grows in the frame that first sees more waiters than ever, which in a horde can come long after
+// the last zombie arrived. Starting allocates anyway (the routine's frame). The list being walked
+// (`swap_`) is made room in only before its walk: a routine started during the walk must not move it.
 void Scheduler::MakeRoomToWait() {
   const std::size_t live = routines_.size();
-  for (std::vector<RoutineRef>* list : {&nextFrame_, &endOfFrame_, &fixedStep_, &conditions_, &swap_})
+  for (std::vector<RoutineRef>* list : {&nextFrame_, &endOfFrame_, &fixedStep_, &conditions_})
     if (list->capacity() < live) list->reserve(std::max(live, 2 * list->capacity()));
 }
 
@@ -255,6 +255,7 @@ void Scheduler::FireInvoke(InvokeHandle handle, double now) {
 void Scheduler::RunList(std::vector<RoutineRef>& list, WaitKind kind, bool onlyEarlierFrames) {
   if (list.empty()) return;
   swap_.clear();
+  if (swap_.capacity() < routines_.size()) swap_.reserve(std::max(routines_.size(), 2 * swap_.capacity()));
   swap_.swap(list);  // waits begun while we walk land in `list` again
   for (const RoutineRef& ref : swap_) {
     RoutineState* s = Resolve(ref.id_);

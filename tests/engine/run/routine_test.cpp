@@ -60,6 +60,12 @@ class Runner : public Behaviour {
       Trace().push_back("after-step@" + std::to_string(Time::frameCount()));
     }
   }
+  // Starts `n` routines when it resumes from a wait, as a spawner does in its routine.
+  Routine StartMany(int n) {
+    co_await NextFrame();
+    for (int i = 0; i < n; ++i) StartCoroutine(Frames());
+    Trace().push_back("started-many");
+  }
   Routine AwaitOther(RoutineRef other) {
     co_await other;
     Trace().push_back("other-ended@" + std::to_string(Time::frameCount()));
@@ -128,6 +134,20 @@ TEST_F(Routines, StoppingAllFromInsideEndsSafelyAndNewOnesRun) {
   EXPECT_TRUE(Only("never").empty());
   EXPECT_EQ(Only("c@").size(), 1u);
   EXPECT_EQ(engine.scheduler().runningCount(), 0u);
+}
+
+// The list of next-frame waiters is walked while routines resume; one that starts many more
+// makes room for their waits, which must not move the list under the walk.
+TEST_F(Routines, RoutinesStartedWhileWaitersResumeLeaveTheRestOfTheWalkIntact) {
+  runner->StartCoroutine(runner->StartMany(300));
+  for (int i = 0; i < 3; ++i) runner->StartCoroutine(runner->Frames());
+  Calls().clear();
+  Frames(1);
+  EXPECT_EQ(Only("started-many").size(), 1u);
+  EXPECT_EQ(Only("b@1").size(), 3u);    // the three that waited behind it resumed
+  EXPECT_EQ(Only("a@1").size(), 300u);  // and the new ones ran to their first wait
+  Frames(2);
+  EXPECT_EQ(Only("c@").size(), 303u);
 }
 
 TEST_F(Routines, AwaitingARoutineContinuesWhenItEnds) {
