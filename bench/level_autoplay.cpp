@@ -7,17 +7,12 @@
 // rounds measured in this one run (a burst of the machine's other load falls
 // in one round, not in the figure). Goal: at least 200 times real time.
 
+#include "bench/headless_game.h"
 #include "bench/ratio_reporter.h"
-#include "engine/audio/audio_system.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
-#include "engine/nav/nav_system.h"
-#include "engine/physics/physics_system.h"
-#include "engine/platform/platform.h"
 #include "engine/platform/player_prefs.h"
-#include "engine/run/engine.h"
 #include "engine/scene/scene_manager.h"
-#include "game/bot/autoplay.h"
 #include "game/level/level_handeling.h"
 
 #include <unistd.h>
@@ -25,7 +20,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,12 +28,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-// Seconds of processor time this thread has used: the machine's other load does not count in it.
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 constexpr double kLevelLimitSeconds = 600;  // game time: a level not over by then failed
 constexpr int kRounds = 3;  // the figure is their median
 
@@ -91,17 +79,11 @@ int main() {
   const fs::path data = fs::temp_directory_path() / ("zs-bench-autoplay-" + std::to_string(getpid()));
   std::vector<Round> rounds(kRounds);
   {
-    zs::Engine engine;
-    zs::Platform platform({data, {}, "UTC"});
-    engine.AddSystem(&platform);
-    zs::AudioSystem audio(engine);
-    zs::PhysicsSystem physics(engine);
-    zs::NavSystem navigation(engine, data / "navmesh");
-    game::bot::Autoplay bot(engine);
-    bot.SetOn(true);
+    HeadlessGame run(data);
+    run.bot.SetOn(true);
     for (std::size_t r = 0; r < rounds.size(); ++r) {
       std::string error;
-      if (!PlayRound(engine, rounds[r], error)) {
+      if (!PlayRound(run.engine, rounds[r], error)) {
         Goals::Fail("level game time / wall time", error);
         return Goals::ExitStatus();
       }

@@ -10,18 +10,13 @@
 // bytes a frame, and the replay comes to the recording's end.
 
 #include "bench/alloc_counter.h"
+#include "bench/headless_game.h"
 #include "bench/ratio_reporter.h"
-#include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/nav/nav_system.h"
-#include "engine/physics/physics_system.h"
-#include "engine/platform/platform.h"
 #include "engine/platform/player_prefs.h"
 #include "engine/run/controls.h"
-#include "engine/run/engine.h"
 #include "engine/ui/ui.h"
-#include "game/bot/autoplay.h"
 #include "game/replay/recorder.h"
 #include "game/replay/replay_player.h"
 
@@ -29,7 +24,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -39,12 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr float kFrame = 1.0f / 60;
 constexpr int kFrames = 2400;  // 40 s: the bot wins level 4 in about 17 s after OK
-
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 enum class How { Plain, Recorded, Replayed };
 
@@ -67,26 +55,21 @@ Outcome Play(How how, const fs::path& data, const fs::path& file) {
     out.divergence = error;
     return out;
   }
-  zs::Engine engine;
-  zs::Platform platform({data, {}, "UTC"});
-  engine.AddSystem(&platform);
-  zs::AudioSystem audio(engine);
-  zs::PhysicsSystem physics(engine);
-  zs::NavSystem navigation(engine, data / "navmesh");
-  game::bot::Autoplay bot(engine);
-  bot.SetOn(how != How::Replayed);
+  HeadlessGame run(data);
+  zs::Engine& engine = run.engine;
+  run.bot.SetOn(how != How::Replayed);
   zs::Random::InitState(1);
   zs::PlayerPrefs::SetInt("SelectMode", 1);
   zs::PlayerPrefs::SetInt("SelectLevel", 4);
   zs::PlayerPrefs::SetInt("TotalCash", 0);
   std::unique_ptr<game::replay::Recorder> recorder;
-  if (how == How::Replayed && !game::replay::Restore(replay.header, platform, error)) {
+  if (how == How::Replayed && !game::replay::Restore(replay.header, run.platform, error)) {
     out.divergence = error;
     return out;
   }
   if (how == How::Recorded) {
     recorder = game::replay::Recorder::Start(
-        engine, file, game::replay::StartOfRun(platform, 1, "game_play", "UTC", true), error);
+        engine, file, game::replay::StartOfRun(run.platform, 1, "game_play", "UTC", true), error);
     if (!recorder) {
       out.divergence = error;
       return out;
